@@ -1,0 +1,22 @@
+# netui_add_test(NAME SOURCES files... [LIBS libs...] [LABELS labels...])
+# One GoogleTest executable, registered with ctest as one test that runs it whole.
+function(netui_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE project_settings GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "NETUI_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/tests-bin;NETUI_PROGRAM_DIR=${NETUI_PROGRAM_DIR}")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()
+
+# netui_add_subdirs(dirs...): adds each listed subfolder that has a CMakeLists.txt.
+macro(netui_add_subdirs)
+  foreach(_dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+      add_subdirectory(${_dir})
+    endif()
+  endforeach()
+endmacro()
