@@ -10,7 +10,8 @@ namespace plat {
 // Sends one entry. A trailing line feed is not doubled; an entry without one gets one on stderr.
 void OutputDebugStringW(const std::u16string& text);
 
-// Replaces where entries go (for tests); an empty function restores stderr. Thread-safe.
+// Replaces where entries go (for tests); an empty function restores stderr. Thread-safe. The sink
+// is called with the channel's lock held, one entry at a time, and must not send entries itself.
 using DebugSink = std::function<void(const std::u16string&)>;
 void SetDebugSink(DebugSink sink);
 
