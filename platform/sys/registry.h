@@ -7,11 +7,16 @@
 // NETUI_REGISTRY_STORE, else "$XDG_STATE_HOME/netui/registry.db" (~/.local/state/...).
 //
 // Access rights: a key can be marked read-protected (RegSetKeyReadable). Opening such a key for
-// reading answers ERROR_ACCESS_DENIED, unless the caller opens with REG_OPTION_BACKUP_RESTORE, the
-// privileged form that the wireless service library uses to write and to repair rights.
+// reading, or reading through a handle opened before the mark, answers ERROR_ACCESS_DENIED, unless
+// the handle was opened with REG_OPTION_BACKUP_RESTORE, the privileged form that the wireless
+// service library uses to write and to repair rights. The mark protects reads only: writes stay
+// open to every caller (the programs that read directly never write directly, by their own rule).
+// Handles also keep the access mask they were opened with (a KEY_READ handle cannot set values).
 //
 // A store that cannot be opened, is locked for too long or is corrupt gives ERROR_BADDB and one
-// clear line on the debugger output channel; nothing crashes and the file is not overwritten.
+// clear line on the debugger output channel (not repeated while the same fault lasts); nothing
+// crashes and the file is not overwritten. Handles are thread-safe; a handle whose key was deleted
+// answers ERROR_KEY_DELETED.
 #pragma once
 
 #include <cstdint>
@@ -44,13 +49,25 @@ inline constexpr DWORD REG_SZ = 1;
 inline constexpr DWORD REG_BINARY = 3;
 inline constexpr DWORD REG_DWORD = 4;
 
+// RegGetString on a value that is not REG_SZ.
+inline constexpr LSTATUS ERROR_UNSUPPORTED_TYPE = 1630;
+
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
-// Store location. An empty path restores the default. Takes effect for keys opened afterwards.
+// Store location. An empty path restores the default. Takes effect for keys opened afterwards
+// (open handles stay on their store). The environment is read when the store is first used
+// after start or after a call here.
+// Missing folders above the file are created with mode 0700.
 void SetRegistryStorePath(const std::string& path);
 std::string RegistryStorePath();
 
+// How long a call waits for another writer before it answers ERROR_BADDB (default 5000 ms).
+void SetRegistryBusyTimeout(int milliseconds);
+
+// Subkeys are backslash paths ("a\b"); an empty or null subKey opens the key itself. Empty
+// components and names over 255 characters answer ERROR_INVALID_PARAMETER. options: 0 or
+// REG_OPTION_BACKUP_RESTORE. RegCreateKeyExW needs KEY_CREATE_SUB_KEY on the parent.
 LSTATUS RegOpenKeyExW(HKEY parent, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result);
 LSTATUS RegCreateKeyExW(HKEY parent, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result,
                         DWORD* disposition);
@@ -60,15 +77,21 @@ LSTATUS RegCloseKey(HKEY key);
 // entry and the value's size on exit. REG_SZ data is UTF-16 with its terminating zero counted.
 // A buffer too small answers ERROR_MORE_DATA and leaves `data` untouched.
 LSTATUS RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* type, std::uint8_t* data, DWORD* cbData);
-LSTATUS RegSetValueExW(HKEY key, const char16_t* valueName, DWORD type, const std::uint8_t* data, DWORD cbData);
+// REG_SZ data must be whole UTF-16 units; a missing terminating zero is added. REG_DWORD data
+// is 4 bytes. A null or empty value name is the key's default value.
+LSTATUS RegSetValueExW(HKEY key, const char16_t* valueName, DWORD type, const std::uint8_t* data,
+                       DWORD cbData);
 LSTATUS RegDeleteValueW(HKEY key, const char16_t* valueName);
 
 // Deletes `subKey` of `key` with all its subkeys and values (RegDeleteTreeW semantics; a null
-// subKey deletes everything below `key` but keeps `key`).
+// or empty subKey deletes everything below `key` but keeps `key`). One transaction; needs a
+// handle with KEY_SET_VALUE.
 LSTATUS RegDeleteTreeW(HKEY key, const char16_t* subKey);
 
 // Enumeration by index, in a stable order (names compared without case). `*cchName` is the buffer
-// size in characters on entry and the name's length without the terminating zero on exit.
+// size in characters on entry and the name's length without the terminating zero on exit; when
+// the name (with its zero) or the data does not fit, ERROR_MORE_DATA gives the sizes needed in
+// `*cchName` and `*cbData` and writes no buffer. Past the last item: ERROR_NO_MORE_ITEMS.
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* cchName);
 LSTATUS RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* cchName, DWORD* type, std::uint8_t* data,
                       DWORD* cbData);
@@ -77,9 +100,16 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* cchName, DWO
 // opened with REG_OPTION_BACKUP_RESTORE; other callers get ERROR_ACCESS_DENIED.
 LSTATUS RegSetKeyReadable(HKEY key, const char16_t* subKey, bool readable);
 
-// Convenience forms for string and number values of a key path under a root.
-LSTATUS RegGetString(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, std::u16string& out);
+// Convenience forms for string and number values of a key path under a root. The readers read
+// as an ordinary open would (read protection applies), answer ERROR_UNSUPPORTED_TYPE for a value
+// of another type and leave `out` untouched on failure; RegGetString gives the text up to its
+// first zero. The writers create the key if needed, in the same transaction as the value.
+LSTATUS RegGetString(HKEY root, const std::u16string& keyPath, const std::u16string& valueName,
+                     std::u16string& out);
 LSTATUS RegSetString(HKEY root, const std::u16string& keyPath, const std::u16string& valueName,
                      const std::u16string& text, DWORD options = REG_OPTION_NON_VOLATILE);
+LSTATUS RegGetDword(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, DWORD& out);
+LSTATUS RegSetDword(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, DWORD value,
+                    DWORD options = REG_OPTION_NON_VOLATILE);
 
 }  // namespace plat
