@@ -1,0 +1,81 @@
+#include "control_socket.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sys/runtime_folder.h"
+
+namespace radiocore {
+
+std::optional<std::string> ControlSocketPath(std::string* error) {
+    if (const char* explicitPath = std::getenv("NETUI_RADIOCORE_SOCKET"); explicitPath && *explicitPath)
+        return std::string(explicitPath);
+    const plat::FolderResult folder = plat::UserRuntimeFolder();  // created 0700, owner checked
+    if (!folder.error.empty()) {
+        if (error)
+            *error = folder.error;
+        return std::nullopt;
+    }
+    return folder.path + "/radiocore.sock";
+}
+
+std::optional<std::string> SendControlCommand(const std::string& socketPath, const std::string& line,
+                                              std::string* error) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path) {
+        if (error)
+            *error = "Failed to connect to the simulator: the socket path is too long";
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        if (error)
+            *error = std::string("Failed to connect to the simulator: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (error)
+            *error = "Failed to connect to the simulator at " + socketPath + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::string request = line + "\n";
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (error)
+                *error = std::string("Failed to send the command: ") + std::strerror(errno);
+            return std::nullopt;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string reply;
+    char buffer[4096];
+    while (reply.find('\n') == std::string::npos) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        reply.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::size_t end = reply.find('\n');
+    if (end == std::string::npos) {
+        if (error)
+            *error = "Failed to read the reply: the simulator closed the connection";
+        return std::nullopt;
+    }
+    return reply.substr(0, end);
+}
+
+}  // namespace radiocore
