@@ -1,0 +1,47 @@
+#pragma once
+// ServiceManager on systemd over the system bus (sd-bus).
+
+#include "svcpilot/service_manager.h"
+
+#include <map>
+#include <string>
+
+struct sd_bus;
+
+namespace svcpilot {
+
+struct UnitSnapshot;
+
+class SystemdServiceManager final : public ServiceManager {
+ public:
+  SystemdServiceManager() = default;
+  SystemdServiceManager(const SystemdServiceManager&) = delete;
+  SystemdServiceManager& operator=(const SystemdServiceManager&) = delete;
+  ~SystemdServiceManager() override;
+
+  std::uint32_t OpenManager(Handle& manager) override;
+  std::uint32_t OpenNamedService(Handle manager, const std::wstring& name, std::uint32_t access,
+                                 Handle& service) override;
+  std::uint32_t QueryStatus(Handle service, ServiceStatus& status) override;
+  std::uint32_t RequestStart(Handle service) override;
+  std::uint32_t RequestStop(Handle service, ServiceStatus& status) override;
+  std::uint32_t ActiveDependents(Handle service, std::vector<std::wstring>& names) override;
+  void Close(Handle handle) override;
+
+ private:
+  struct Unit {
+    std::string name;
+    std::string objectPath;
+  };
+  static constexpr Handle kManagerHandle = 1;
+
+  const Unit* Find(Handle service) const;
+  std::uint32_t Snapshot(const Unit& unit, UnitSnapshot& snapshot);
+  std::uint32_t CallManager(const char* method, const std::string& unitName);
+
+  sd_bus* bus_ = nullptr;
+  std::map<Handle, Unit> units_;
+  Handle nextHandle_ = kManagerHandle + 1;
+};
+
+}  // namespace svcpilot

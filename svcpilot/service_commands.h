@@ -1,0 +1,35 @@
+#pragma once
+// The start and stop commands, written once against ServiceManager.
+
+#include "svcpilot/service_manager.h"
+
+#include <cstdint>
+#include <string>
+
+namespace svcpilot {
+
+class ServiceCommands {
+ public:
+  ServiceCommands(ServiceManager& manager, TickClock& clock, Console& console);
+
+  void StartNamedService(const std::wstring& name);
+  void StopNamedService(const std::wstring& name);
+
+  // Poll interval while a service is pending before any stop request of ours: a tenth of the
+  // wait hint, kept within 1 to 10 seconds.
+  static std::uint32_t WaitStep(std::uint32_t waitHint);
+
+  static constexpr std::uint32_t kStopLimitMs = 30000;
+
+ private:
+  // Stops the active dependents of `service` one after the other; false at the first failure.
+  bool StopActiveDependents(Handle manager, Handle service);
+  void PrintNumber(const char* format, std::uint32_t value);
+  std::uint32_t ElapsedSince(std::uint32_t tick);
+
+  ServiceManager& manager_;
+  TickClock& clock_;
+  Console& console_;
+};
+
+}  // namespace svcpilot
