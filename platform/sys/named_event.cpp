@@ -4,7 +4,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,7 +14,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/sys/clock.h"
+#include "platform/sys/wait_deadline.h"
 
 namespace plat {
 namespace {
@@ -87,9 +86,23 @@ struct NamedEvent::Impl {
 
 namespace {
 
-struct Users {
-    NamedEvent::Impl& impl;
-    ~Users() { impl.Leave(); }
+// One call's use of a handle: keeps Close from dropping it meanwhile. False when the handle is
+// not open or is closing.
+class Use {
+public:
+    explicit Use(NamedEvent::Impl* impl) : m_impl(impl != nullptr && impl->Enter() ? impl : nullptr) {}
+    ~Use() {
+        if (m_impl != nullptr)
+            m_impl->Leave();
+    }
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+    explicit operator bool() const { return m_impl != nullptr; }
+    NamedEvent::Impl& impl() const { return *m_impl; }
+
+private:
+    NamedEvent::Impl* m_impl;
 };
 
 NamedEvent::CreateResult Failed(LSTATUS code, std::string error) {
@@ -139,19 +152,20 @@ NamedEvent::CreateResult NamedEvent::OpenOrCreate(std::u16string_view name, bool
         return Failed(opened.code, opened.error);
 
     const std::string path = opened.file.Path();
-    struct stat st {};
-    if (fstat(opened.file.Fd(), &st) != 0 || st.st_size < static_cast<off_t>(sizeof(SharedEvent))) {
+    auto notAnEvent = [&] {
         return Failed(ERROR_INVALID_HANDLE, "Failed to open " + path + ": not an event");
-    }
+    };
+    struct stat st {};
+    if (fstat(opened.file.Fd(), &st) != 0 || st.st_size < static_cast<off_t>(sizeof(SharedEvent)))
+        return notAnEvent();
     void* mapped =
         mmap(nullptr, sizeof(SharedEvent), PROT_READ | PROT_WRITE, MAP_SHARED, opened.file.Fd(), 0);
-    if (mapped == MAP_FAILED) {
+    if (mapped == MAP_FAILED)
         return Failed(ERROR_NOT_ENOUGH_MEMORY, "Failed to map " + path + ": " + std::strerror(errno));
-    }
     auto* shared = static_cast<SharedEvent*>(mapped);
     if (shared->magic.load() != kMagic) {
         munmap(mapped, sizeof(SharedEvent));
-        return Failed(ERROR_INVALID_HANDLE, "Failed to open " + path + ": not an event");
+        return notAnEvent();
     }
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(opened.file);
@@ -178,10 +192,10 @@ bool NamedEvent::IsOpen() const {
 }
 
 bool NamedEvent::Set() {
-    if (!m_impl || !m_impl->Enter())
+    const Use use(m_impl.get());
+    if (!use)
         return false;
-    Users users{*m_impl};
-    SharedEvent* shared = m_impl->shared;
+    SharedEvent* shared = use.impl().shared;
     shared->signaled.store(1);
     shared->setCount.fetch_add(1);
     Bump(shared);
@@ -189,22 +203,20 @@ bool NamedEvent::Set() {
 }
 
 bool NamedEvent::Reset() {
-    if (!m_impl || !m_impl->Enter())
+    const Use use(m_impl.get());
+    if (!use)
         return false;
-    Users users{*m_impl};
-    m_impl->shared->signaled.store(0);
+    use.impl().shared->signaled.store(0);
     return true;
 }
 
 DWORD NamedEvent::Wait(DWORD timeoutMs) {
-    if (!m_impl || !m_impl->Enter())
+    const Use use(m_impl.get());
+    if (!use)
         return WAIT_FAILED;
-    Users users{*m_impl};
-    Impl& impl = *m_impl;
+    Impl& impl = use.impl();
     SharedEvent* shared = impl.shared;
-    Clock& clock = CurrentClock();
-    const bool limited = timeoutMs != INFINITE;
-    const std::uint64_t deadline = limited ? clock.NowMs() + timeoutMs : 0;
+    WaitDeadline deadline(timeoutMs);
     const std::uint32_t startCount = shared->setCount.load();
 
     for (;;) {
@@ -215,18 +227,9 @@ DWORD NamedEvent::Wait(DWORD timeoutMs) {
             return WAIT_OBJECT_0;
         if (impl.closing.load())
             return WAIT_FAILED;
-        timespec slice{};
         const timespec* timeout = nullptr;
-        if (limited) {
-            const std::uint64_t now = clock.NowMs();
-            if (now >= deadline)
-                return WAIT_TIMEOUT;
-            const auto real = clock.ToRealTime(deadline - now);
-            const long long ns = real.count() > 0 ? real.count() : 1;
-            slice.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-            slice.tv_nsec = static_cast<long>(ns % 1000000000LL);
-            timeout = &slice;
-        }
+        if (!deadline.Next(timeout))
+            return WAIT_TIMEOUT;
         if (FutexWait(&shared->wakeSeq, seq, timeout) != 0 && errno != EAGAIN && errno != EINTR &&
             errno != ETIMEDOUT) {
             return WAIT_FAILED;

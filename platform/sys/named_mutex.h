@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/sys/runtime_folder.h"
 #include "platform/sys/win_types.h"
@@ -24,9 +25,8 @@ public:
     static CreateResult Create(std::u16string_view name, bool initialOwner);
 
     NamedMutex() = default;
-    NamedMutex(NamedMutex&& other) noexcept : m_file(std::move(other.m_file)), m_owned(other.m_owned) {
-        other.m_owned = false;
-    }
+    NamedMutex(NamedMutex&& other) noexcept
+        : m_file(std::move(other.m_file)), m_owned(std::exchange(other.m_owned, false)) {}
     NamedMutex& operator=(NamedMutex&& other) noexcept;
     ~NamedMutex() { Close(); }
 

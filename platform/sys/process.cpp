@@ -7,14 +7,13 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 
-#include "platform/sys/clock.h"
+#include "platform/sys/wait_deadline.h"
 
 extern char** environ;
 
@@ -39,14 +38,6 @@ int StatusToExitCode(int status) {
     if (WIFSIGNALED(status))
         return 128 + WTERMSIG(status);
     return Process::kStillActive;
-}
-
-timespec ToTimespec(std::chrono::nanoseconds real) {
-    const long long ns = real.count() > 0 ? real.count() : 1;
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-    ts.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    return ts;
 }
 
 bool IsUrl(const std::string& target) {
@@ -151,24 +142,16 @@ DWORD Process::Wait(DWORD timeoutMs) {
     if (!m_state)
         return WAIT_FAILED;
     State& state = *m_state;
-    Clock& clock = CurrentClock();
-    const bool limited = timeoutMs != INFINITE;
-    const std::uint64_t deadline = limited ? clock.NowMs() + timeoutMs : 0;
+    WaitDeadline deadline(timeoutMs);
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(state.mutex);
             if (state.TryReap())
                 return WAIT_OBJECT_0;
         }
-        timespec slice{};
         const timespec* timeout = nullptr;
-        if (limited) {
-            const std::uint64_t now = clock.NowMs();
-            if (now >= deadline)
-                return WAIT_TIMEOUT;
-            slice = ToTimespec(clock.ToRealTime(deadline - now));
-            timeout = &slice;
-        }
+        if (!deadline.Next(timeout))
+            return WAIT_TIMEOUT;
         if (state.pidfd >= 0) {
             pollfd pfd{state.pidfd, POLLIN, 0};
             if (ppoll(&pfd, 1, timeout, nullptr) < 0 && errno != EINTR)
@@ -176,7 +159,7 @@ DWORD Process::Wait(DWORD timeoutMs) {
         } else {
             // No pidfd (old kernel): look again in short slices.
             timespec step = ToTimespec(std::chrono::milliseconds(5));
-            if (timeout != nullptr && (timeout->tv_sec == 0 && timeout->tv_nsec < step.tv_nsec))
+            if (timeout != nullptr && timeout->tv_sec == 0 && timeout->tv_nsec < step.tv_nsec)
                 step = *timeout;
             nanosleep(&step, nullptr);
         }

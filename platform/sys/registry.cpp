@@ -1,5 +1,5 @@
 // The registry calls: handles, access masks and the Windows buffer rules. The SQLite work is in
-// registry_store.cpp.
+// registry_store.h.
 #include "platform/sys/registry.h"
 
 #include <bit>
@@ -51,14 +51,10 @@ public:
         return found == live_.end() ? nullptr : found->second;
     }
     bool Remove(HKEY handle) {
-        std::shared_ptr<RegKey> key;  // released outside the lock
+        std::unordered_map<HKEY, std::shared_ptr<RegKey>>::node_type node;  // released outside the lock
         std::lock_guard lock(mutex_);
-        auto found = live_.find(handle);
-        if (found == live_.end())
-            return false;
-        key = std::move(found->second);
-        live_.erase(found);
-        return true;
+        node = live_.extract(handle);
+        return !node.empty();
     }
 
 private:
@@ -79,23 +75,61 @@ struct Target {
     bool Allows(REGSAM rights) const { return (key->access & rights) == rights; }
 };
 
-LSTATUS Resolve(HKEY handle, Target& target) {
+// Resolves `handle` for a call that needs `rights` on it.
+LSTATUS Resolve(HKEY handle, REGSAM rights, Target& target) {
     if (handle == nullptr)
         return ERROR_INVALID_HANDLE;
     if (handle == HKEY_LOCAL_MACHINE) {
         target.key = std::shared_ptr<const RegKey>(std::shared_ptr<const RegKey>(), &g_localMachineKey);
         target.store = registry_detail::CurrentStore();
-        return ERROR_SUCCESS;
+    } else {
+        target.key = Handles().Find(handle);
+        if (!target.key)
+            return ERROR_INVALID_HANDLE;
+        target.store = target.key->store;
     }
-    target.key = Handles().Find(handle);
-    if (!target.key)
-        return ERROR_INVALID_HANDLE;
-    target.store = target.key->store;
-    return ERROR_SUCCESS;
+    return target.Allows(rights) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 std::u16string_view View(const char16_t* text) {
     return text ? std::u16string_view(text) : std::u16string_view();
+}
+
+// Resolve() for a call on one value of the key.
+LSTATUS ResolveValue(HKEY handle, REGSAM rights, const char16_t* valueName, Target& target, Name& name) {
+    if (const LSTATUS status = Resolve(handle, rights, target))
+        return status;
+    return registry_detail::ParseValueName(View(valueName), name);
+}
+
+// Resolve() for a call on a subkey of the key.
+LSTATUS ResolveSubKey(HKEY handle, REGSAM rights, std::u16string_view subKey, Target& target,
+                      std::vector<Name>& parts) {
+    if (const LSTATUS status = Resolve(handle, rights, target))
+        return status;
+    return registry_detail::ParseKeyPath(subKey, parts);
+}
+
+// The Windows rule for a name out: it must fit with its terminating zero in `*cchName`
+// characters. Either way `*cchName` becomes the name's length without the zero.
+bool NameFits(const std::u16string& found, DWORD* cchName) {
+    const auto length = static_cast<DWORD>(found.size());
+    const bool fits = length < *cchName;
+    *cchName = length;
+    return fits;
+}
+
+void CopyName(const std::u16string& found, char16_t* name) {
+    found.copy(name, found.size());
+    name[found.size()] = 0;
+}
+
+// Copies the value's data into a buffer known to be big enough (or none) and reports its size.
+void CopyData(const ValueData& value, std::uint8_t* data, DWORD* cbData) {
+    if (data != nullptr && !value.bytes.empty())
+        std::memcpy(data, value.bytes.data(), value.bytes.size());
+    if (cbData != nullptr)
+        *cbData = static_cast<DWORD>(value.bytes.size());
 }
 
 LSTATUS OpenOrCreate(HKEY parent, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result,
@@ -106,10 +140,8 @@ LSTATUS OpenOrCreate(HKEY parent, const char16_t* subKey, DWORD options, REGSAM 
     if ((options & ~REG_OPTION_BACKUP_RESTORE) != 0)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    if (const LSTATUS status = Resolve(parent, target))
-        return status;
     std::vector<Name> parts;
-    if (const LSTATUS status = registry_detail::ParseKeyPath(View(subKey), parts))
+    if (const LSTATUS status = ResolveSubKey(parent, 0, View(subKey), target, parts))
         return status;
     if (create && !target.Allows(KEY_CREATE_SUB_KEY))
         return ERROR_ACCESS_DENIED;
@@ -168,30 +200,20 @@ LSTATUS RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* type, std::
     if (data != nullptr && cbData == nullptr)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    if (const LSTATUS status = Resolve(key, target))
-        return status;
-    if (!target.Allows(KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     Name name;
-    if (const LSTATUS status = registry_detail::ParseValueName(View(valueName), name))
+    if (const LSTATUS status = ResolveValue(key, KEY_QUERY_VALUE, valueName, target, name))
         return status;
     ValueData value;
     if (const LSTATUS status =
             target.store->QueryValue(target.row(), name, !target.key->backupRestore, value))
         return status;
-    const auto size = static_cast<DWORD>(value.bytes.size());
     if (type != nullptr)
         *type = value.type;
-    if (data != nullptr) {
-        if (*cbData < size) {
-            *cbData = size;
-            return ERROR_MORE_DATA;
-        }
-        if (size != 0)
-            std::memcpy(data, value.bytes.data(), size);
+    if (data != nullptr && *cbData < value.bytes.size()) {
+        *cbData = static_cast<DWORD>(value.bytes.size());
+        return ERROR_MORE_DATA;
     }
-    if (cbData != nullptr)
-        *cbData = size;
+    CopyData(value, data, cbData);
     return ERROR_SUCCESS;
 }
 
@@ -204,12 +226,8 @@ LSTATUS RegSetValueExW(HKEY key, const char16_t* valueName, DWORD type, const st
     if (type == REG_SZ && cbData % 2 != 0)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    if (const LSTATUS status = Resolve(key, target))
-        return status;
-    if (!target.Allows(KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     Name name;
-    if (const LSTATUS status = registry_detail::ParseValueName(View(valueName), name))
+    if (const LSTATUS status = ResolveValue(key, KEY_SET_VALUE, valueName, target, name))
         return status;
     // Readers count on a terminated string; add the zero a caller left out.
     std::vector<std::uint8_t> terminated;
@@ -224,24 +242,16 @@ LSTATUS RegSetValueExW(HKEY key, const char16_t* valueName, DWORD type, const st
 
 LSTATUS RegDeleteValueW(HKEY key, const char16_t* valueName) {
     Target target;
-    if (const LSTATUS status = Resolve(key, target))
-        return status;
-    if (!target.Allows(KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     Name name;
-    if (const LSTATUS status = registry_detail::ParseValueName(View(valueName), name))
+    if (const LSTATUS status = ResolveValue(key, KEY_SET_VALUE, valueName, target, name))
         return status;
     return target.store->DeleteValue(target.row(), name);
 }
 
 LSTATUS RegDeleteTreeW(HKEY key, const char16_t* subKey) {
     Target target;
-    if (const LSTATUS status = Resolve(key, target))
-        return status;
-    if (!target.Allows(KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::vector<Name> parts;
-    if (const LSTATUS status = registry_detail::ParseKeyPath(View(subKey), parts))
+    if (const LSTATUS status = ResolveSubKey(key, KEY_SET_VALUE, View(subKey), target, parts))
         return status;
     return target.store->DeleteTree(target.row(), parts);
 }
@@ -250,21 +260,14 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* cchName) {
     if (name == nullptr || cchName == nullptr)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    if (const LSTATUS status = Resolve(key, target))
+    if (const LSTATUS status = Resolve(key, KEY_ENUMERATE_SUB_KEYS, target))
         return status;
-    if (!target.Allows(KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
     std::u16string found;
     if (const LSTATUS status = target.store->EnumKey(target.row(), index, !target.key->backupRestore, found))
         return status;
-    const auto length = static_cast<DWORD>(found.size());
-    if (length >= *cchName) {
-        *cchName = length;
+    if (!NameFits(found, cchName))
         return ERROR_MORE_DATA;
-    }
-    found.copy(name, length);
-    name[length] = 0;
-    *cchName = length;
+    CopyName(found, name);
     return ERROR_SUCCESS;
 }
 
@@ -273,38 +276,28 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* cchName, DWO
     if (name == nullptr || cchName == nullptr || (data != nullptr && cbData == nullptr))
         return ERROR_INVALID_PARAMETER;
     Target target;
-    if (const LSTATUS status = Resolve(key, target))
+    if (const LSTATUS status = Resolve(key, KEY_QUERY_VALUE, target))
         return status;
-    if (!target.Allows(KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::u16string found;
     ValueData value;
     if (const LSTATUS status =
             target.store->EnumValue(target.row(), index, !target.key->backupRestore, found, value))
         return status;
-    const auto length = static_cast<DWORD>(found.size());
-    const auto size = static_cast<DWORD>(value.bytes.size());
     if (type != nullptr)
         *type = value.type;
-    if (length >= *cchName || (data != nullptr && size > *cbData)) {
-        *cchName = length;
-        if (cbData != nullptr)
-            *cbData = size;
+    const bool dataFits = data == nullptr || value.bytes.size() <= *cbData;
+    if (!NameFits(found, cchName) || !dataFits) {
+        CopyData(value, nullptr, cbData);  // the size needed
         return ERROR_MORE_DATA;
     }
-    found.copy(name, length);
-    name[length] = 0;
-    *cchName = length;
-    if (data != nullptr && size != 0)
-        std::memcpy(data, value.bytes.data(), size);
-    if (cbData != nullptr)
-        *cbData = size;
+    CopyName(found, name);
+    CopyData(value, data, cbData);
     return ERROR_SUCCESS;
 }
 
 LSTATUS RegSetKeyReadable(HKEY key, const char16_t* subKey, bool readable) {
     Target target;
-    if (const LSTATUS status = Resolve(key, target))
+    if (const LSTATUS status = Resolve(key, 0, target))
         return status;
     if (!target.key->backupRestore)
         return ERROR_ACCESS_DENIED;
@@ -317,16 +310,21 @@ LSTATUS RegSetKeyReadable(HKEY key, const char16_t* subKey, bool readable) {
 namespace {
 
 // The convenience forms: one statement to read, one transaction to write.
+
+// Resolve() for a call on a value of a key path below the handle.
+LSTATUS ResolvePath(HKEY root, REGSAM rights, const std::u16string& keyPath, const std::u16string& valueName,
+                    Target& target, std::vector<Name>& parts, Name& name) {
+    if (const LSTATUS status = ResolveSubKey(root, rights, keyPath, target, parts))
+        return status;
+    return registry_detail::ParseValueName(valueName, name);
+}
+
 LSTATUS ReadAt(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, DWORD wantedType,
                ValueData& value) {
     Target target;
-    if (const LSTATUS status = Resolve(root, target))
-        return status;
     std::vector<Name> parts;
-    if (const LSTATUS status = registry_detail::ParseKeyPath(keyPath, parts))
-        return status;
     Name name;
-    if (const LSTATUS status = registry_detail::ParseValueName(valueName, name))
+    if (const LSTATUS status = ResolvePath(root, 0, keyPath, valueName, target, parts, name))
         return status;
     // As an ordinary KEY_QUERY_VALUE open and query: read protection applies.
     if (const LSTATUS status = target.store->QueryValueAt(target.row(), parts, name, true, value))
@@ -339,15 +337,10 @@ LSTATUS WriteAt(HKEY root, const std::u16string& keyPath, const std::u16string& 
     if ((options & ~REG_OPTION_BACKUP_RESTORE) != 0)
         return ERROR_INVALID_PARAMETER;
     Target target;
-    if (const LSTATUS status = Resolve(root, target))
-        return status;
-    if (!target.Allows(KEY_SET_VALUE | (keyPath.empty() ? 0 : KEY_CREATE_SUB_KEY)))
-        return ERROR_ACCESS_DENIED;
     std::vector<Name> parts;
-    if (const LSTATUS status = registry_detail::ParseKeyPath(keyPath, parts))
-        return status;
     Name name;
-    if (const LSTATUS status = registry_detail::ParseValueName(valueName, name))
+    const REGSAM rights = KEY_SET_VALUE | (keyPath.empty() ? 0 : KEY_CREATE_SUB_KEY);
+    if (const LSTATUS status = ResolvePath(root, rights, keyPath, valueName, target, parts, name))
         return status;
     return target.store->SetValue(target.row(), parts, name, type, bytes.data(), bytes.size());
 }

@@ -1,6 +1,8 @@
 // The SQLite side of the registry: one database file, a pool of connections over it, and the
-// operations on keys and values, each a single statement or a single write transaction.
-// Handles, access masks and the Windows buffer rules live in registry.cpp.
+// operations on keys and values, each a single statement or a single write transaction
+// (registry_store.cpp). Connections and statements are in registry_connection.h, the schema and
+// the store's location in registry_schema.cpp. Handles, access masks and the Windows buffer rules
+// live in registry.cpp.
 //
 // Layout (schema version 1, kept in PRAGMA user_version):
 //   keys(id, parent, path, name, fold, readable)  path is the folded full path ("software\corp"),

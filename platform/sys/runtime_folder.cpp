@@ -37,17 +37,23 @@ std::string ConfiguredRoot() {
     return env != nullptr ? std::string(env) : std::string();
 }
 
-// A real folder (not a symbolic link) owned by this user, mode 0700.
-FolderResult EnsurePrivateFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+// Creates the folder with `mode` if missing and checks that it is a real folder (not a symbolic
+// link); `st` then describes it.
+FolderResult MakeRealFolder(const std::string& path, mode_t mode, struct stat& st) {
+    if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST)
         return {path, "Failed to create " + path + ": " + ErrnoText(errno)};
-    }
-    struct stat st {};
     if (lstat(path.c_str(), &st) != 0)
         return {path, "Failed to check " + path + ": " + ErrnoText(errno)};
-    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
         return {path, "Failed to use " + path + ": not a folder (or a symbolic link)"};
-    }
+    return {path, {}};
+}
+
+// A real folder owned by this user, mode 0700.
+FolderResult EnsurePrivateFolder(const std::string& path) {
+    struct stat st {};
+    if (FolderResult made = MakeRealFolder(path, 0700, st); !made.error.empty())
+        return made;
     if (st.st_uid != geteuid())
         return {path, "Failed to use " + path + ": not owned by the user"};
     if ((st.st_mode & 07777) != 0700 && chmod(path.c_str(), 0700) != 0) {
@@ -58,29 +64,24 @@ FolderResult EnsurePrivateFolder(const std::string& path) {
 
 // A real folder every user may create objects in, sticky so that nobody removes another's files.
 FolderResult EnsureSharedFolder(const std::string& path) {
-    const bool made = mkdir(path.c_str(), 01777) == 0;
-    if (!made && errno != EEXIST)
-        return {path, "Failed to create " + path + ": " + ErrnoText(errno)};
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0)
-        return {path, "Failed to check " + path + ": " + ErrnoText(errno)};
-    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
-        return {path, "Failed to use " + path + ": not a folder (or a symbolic link)"};
-    }
-    if ((st.st_mode & 07777) != 01777) {
-        // The umask trims a fresh folder; only the owner can set the mode right.
-        if (st.st_uid != geteuid() || chmod(path.c_str(), 01777) != 0) {
-            return {path, "Failed to use " + path + ": it is not shared (mode 1777)"};
-        }
-    }
+    if (FolderResult made = MakeRealFolder(path, 01777, st); !made.error.empty())
+        return made;
+    // The umask trims a fresh folder; only the owner can set the mode right.
+    if ((st.st_mode & 07777) != 01777 && (st.st_uid != geteuid() || chmod(path.c_str(), 01777) != 0))
+        return {path, "Failed to use " + path + ": it is not shared (mode 1777)"};
     return {path, {}};
 }
 
-FolderResult EnsureRoot(const std::string& root) {
-    if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) {
+// `ensure(root + sub)` when a root is configured (made first, mode 0755), else `ensure(fallback())`.
+FolderResult FolderUnderRoot(const char* sub, std::string (*fallback)(),
+                             FolderResult (*ensure)(const std::string&)) {
+    const std::string root = ConfiguredRoot();
+    if (root.empty())
+        return ensure(fallback());
+    if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST)
         return {root, "Failed to create " + root + ": " + ErrnoText(errno)};
-    }
-    return {root, {}};
+    return ensure(root + sub);
 }
 
 std::string DefaultUserFolder() {
@@ -152,23 +153,12 @@ LSTATUS CodeFor(int error) {
 }  // namespace
 
 FolderResult UserRuntimeFolder() {
-    const std::string root = ConfiguredRoot();
-    if (root.empty())
-        return EnsurePrivateFolder(DefaultUserFolder());
-    FolderResult made = EnsureRoot(root);
-    if (!made.error.empty())
-        return made;
-    return EnsurePrivateFolder(root + "/user");
+    return FolderUnderRoot("/user", DefaultUserFolder, EnsurePrivateFolder);
 }
 
 FolderResult GlobalRuntimeFolder() {
-    const std::string root = ConfiguredRoot();
-    if (root.empty())
-        return EnsureSharedFolder("/tmp/netui-global");
-    FolderResult made = EnsureRoot(root);
-    if (!made.error.empty())
-        return made;
-    return EnsureSharedFolder(root + "/global");
+    return FolderUnderRoot(
+        "/global", [] { return std::string("/tmp/netui-global"); }, EnsureSharedFolder);
 }
 
 void SetRuntimeRoot(const std::string& root) {
@@ -231,29 +221,29 @@ ObjectLocation LocateNamedObject(std::u16string_view name, std::string_view kind
 ObjectFile::Result ObjectFile::Open(std::u16string_view name, std::string_view kind, bool create,
                                     const Initializer& init) {
     Result result;
+    auto refuse = [&](LSTATUS code, std::string error) {
+        result.code = code;
+        result.error = std::move(error);
+        return std::move(result);
+    };
     const ObjectLocation location = LocateNamedObject(name, kind);
-    if (!location.error.empty()) {
-        result.code = location.code;
-        result.error = location.error;
-        return result;
-    }
+    if (!location.error.empty())
+        return refuse(location.code, location.error);
     const std::string& path = location.path;
     const mode_t mode = location.global ? 0666 : 0600;
     auto fail = [&](int error, const std::string& action) {
-        result.code = CodeFor(error);
-        result.error = "Failed to " + action + " " + path + ": " + ErrnoText(error);
-        return std::move(result);
+        return refuse(CodeFor(error), "Failed to " + action + " " + path + ": " + ErrnoText(error));
+    };
+    auto noSuchObject = [&] {
+        return refuse(ERROR_FILE_NOT_FOUND, "Failed to open " + path + ": no such object");
     };
 
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         // O_NONBLOCK: a planted FIFO must not hang the open; it is refused below.
         int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0 && errno == ENOENT) {
-            if (!create) {
-                result.code = ERROR_FILE_NOT_FOUND;
-                result.error = "Failed to open " + path + ": no such object";
-                return result;
-            }
+            if (!create)
+                return noSuchObject();
             fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
             if (fd < 0 && errno == EEXIST)
                 continue;                            // another process made it first
@@ -270,9 +260,7 @@ ObjectFile::Result ObjectFile::Open(std::u16string_view name, std::string_view k
         struct stat st {};
         if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
             close(fd);
-            result.code = ERROR_ACCESS_DENIED;
-            result.error = "Failed to open " + path + ": not a plain object file";
-            return result;
+            return refuse(ERROR_ACCESS_DENIED, "Failed to open " + path + ": not a plain object file");
         }
 
         const bool first = SetLock(fd, F_WRLCK, 0, false);
@@ -289,17 +277,12 @@ ObjectFile::Result ObjectFile::Open(std::u16string_view name, std::string_view k
             if (!create) {  // only a stale file from a dead process
                 unlink(path.c_str());
                 close(fd);
-                result.code = ERROR_FILE_NOT_FOUND;
-                result.error = "Failed to open " + path + ": no such object";
-                return result;
+                return noSuchObject();
             }
-            const std::string error = init ? init(fd) : std::string();
-            if (!error.empty()) {
+            if (const std::string error = init ? init(fd) : std::string(); !error.empty()) {
                 unlink(path.c_str());
                 close(fd);
-                result.code = ERROR_INVALID_HANDLE;
-                result.error = "Failed to prepare " + path + ": " + error;
-                return result;
+                return refuse(ERROR_INVALID_HANDLE, "Failed to prepare " + path + ": " + error);
             }
             SetLock(fd, F_RDLCK, 0, false);  // an atomic downgrade; others may now join
         }
@@ -307,9 +290,7 @@ ObjectFile::Result ObjectFile::Open(std::u16string_view name, std::string_view k
         result.alreadyExisted = !first;
         return result;
     }
-    result.code = ERROR_INVALID_HANDLE;
-    result.error = "Failed to open " + path + ": the object file keeps being replaced";
-    return result;
+    return refuse(ERROR_INVALID_HANDLE, "Failed to open " + path + ": the object file keeps being replaced");
 }
 
 ObjectFile::ObjectFile(ObjectFile&& other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path)) {
@@ -328,6 +309,10 @@ ObjectFile& ObjectFile::operator=(ObjectFile&& other) noexcept {
 
 ObjectFile::~ObjectFile() {
     Close();
+}
+
+bool ObjectFile::LockByte(long byte, short type) const {
+    return m_fd >= 0 && SetLock(m_fd, type, byte, false);
 }
 
 void ObjectFile::Close() {

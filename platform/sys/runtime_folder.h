@@ -73,6 +73,10 @@ public:
     int Fd() const { return m_fd; }
     const std::string& Path() const { return m_path; }
 
+    // Sets (F_WRLCK, F_RDLCK) or drops (F_UNLCK) this handle's lock on one byte of the file,
+    // without waiting; true when done. For the object's own locks: byte 1 and above.
+    bool LockByte(long byte, short type) const;
+
     // Drops this handle; removes the file when no other handle holds it.
     void Close();
 
