@@ -49,13 +49,17 @@ std::optional<std::string> SendControlCommand(const std::string& socketPath, con
             *error = "Failed to connect to the simulator at " + socketPath + ": " + std::strerror(errno);
         return std::nullopt;
     }
+    // A server that refuses the peer writes its answer and closes at once, so the send can fail
+    // with a broken pipe; its answer is still waiting to be read then, and it is what counts.
     const std::string request = line + "\n";
+    int sendErrno = 0;
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
-            if (error)
-                *error = std::string("Failed to send the command: ") + std::strerror(errno);
-            return std::nullopt;
+            sendErrno = n < 0 ? errno : EPIPE;
+            break;
         }
         sent += static_cast<std::size_t>(n);
     }
@@ -72,7 +76,8 @@ std::optional<std::string> SendControlCommand(const std::string& socketPath, con
     const std::size_t end = reply.find('\n');
     if (end == std::string::npos) {
         if (error)
-            *error = "Failed to read the reply: the simulator closed the connection";
+            *error = sendErrno != 0 ? std::string("Failed to send the command: ") + std::strerror(sendErrno)
+                                    : "Failed to read the reply: the simulator closed the connection";
         return std::nullopt;
     }
     return reply.substr(0, end);
