@@ -49,17 +49,9 @@ void CTransparentText::OnPaint(QPainter& painter)
     RECT rc;
     GetClientRect(&rc);
     const CtlColor c = QueryCtlColor(CTLCOLOR_STATIC);
-    UINT format = DT_WORDBREAK;
-    const DWORD type = GetStyle() & SS_TYPEMASK;
-    if (type == SS_CENTER)
-        format |= DT_CENTER;
-    else if (type == SS_RIGHT)
-        format |= DT_RIGHT;
-    if (GetStyle() & SS_NOPREFIX)
-        format |= DT_NOPREFIX;
     painter.setFont(GetFont());
     painter.setPen(c.text.value_or(GetWidget()->palette().color(QPalette::WindowText)));
-    DrawText(painter, m_text, rc, format);
+    DrawText(painter, m_text, rc, StaticTextFormat(GetStyle()));
 }
 
 // ---- CPictureEx ----

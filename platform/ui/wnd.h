@@ -3,6 +3,10 @@
 //
 // Handlers run on the GUI thread. Messages go through WindowProc: first the message map
 // (OnMessage / OnCommandId entries), then the virtual handlers below, then DefWindowProc.
+//
+// The definitions are split by concern: wnd_lifetime.cpp (creation, subclassing, destruction),
+// wnd_messages.cpp (dispatch, message map, timers), wnd_attributes.cpp (text, font, style, family),
+// wnd_placement.cpp (show, move, coordinates, focus) and wnd_paint.cpp (painting and colours).
 #pragma once
 
 #include <QBrush>
@@ -206,6 +210,8 @@ protected:
     void DetachChild(CWnd* child);
     void ApplyStyleToWidget();
     void ListenIfTopLevel();
+    // A control tells its parent: WM_COMMAND with this window's id and `notifyCode`.
+    void NotifyParent(unsigned notifyCode);
     QObject* Context() const { return m_context.get(); }
 
     HWND m_hWnd = nullptr;
