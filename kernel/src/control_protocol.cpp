@@ -58,15 +58,15 @@ std::string ServiceCommand(Simulator& sim, const std::vector<std::string>& args)
         const auto it = kinds.find(args[1]);
         if (it == kinds.end())
             return "ERR unknown service state \"" + args[1] + "\" (known: running, stopped, starting, never)";
-        ServiceSpec spec;
-        spec.state = it->second;
+        ServiceSpec behaviour;
+        behaviour.state = it->second;
         if (args.size() == 3) {
             long long ms = 0;
             if (!ParseInt(args[2], ms) || ms < 0)
                 return "ERR the start delay is a number of milliseconds";
-            spec.startDelayMs = static_cast<std::uint64_t>(ms);
+            behaviour.startDelayMs = static_cast<std::uint64_t>(ms);
         }
-        service.Configure(spec);
+        service.Configure(behaviour);
         return "OK";
     }
     return "ERR usage: service [query|start|stop] | service set running|stopped|starting|never [delay-ms]";

@@ -16,20 +16,20 @@ const char* ServiceStateName(ServiceState state) {
     return "?";
 }
 
-SimulatedService::SimulatedService(std::string name, const ServiceSpec& spec) : m_name(std::move(name)) {
-    ApplyLocked(spec);
+SimulatedService::SimulatedService(std::string name, const ServiceSpec& behaviour) : m_name(std::move(name)) {
+    ApplyLocked(behaviour);
 }
 
-void SimulatedService::ApplyLocked(const ServiceSpec& spec) {
-    m_spec = spec;
+void SimulatedService::ApplyLocked(const ServiceSpec& behaviour) {
+    m_behaviour = behaviour;
     const std::uint64_t now = plat::CurrentClock().NowMs();
-    m_started = spec.state == ServiceStartKind::Running || spec.state == ServiceStartKind::Starting;
-    m_runningAtMs = spec.state == ServiceStartKind::Starting ? now + spec.startDelayMs : now;
+    m_started = behaviour.state == ServiceStartKind::Running || behaviour.state == ServiceStartKind::Starting;
+    m_runningAtMs = behaviour.state == ServiceStartKind::Starting ? now + behaviour.startDelayMs : now;
 }
 
-void SimulatedService::Configure(const ServiceSpec& spec) {
+void SimulatedService::Configure(const ServiceSpec& behaviour) {
     std::lock_guard lock(m_mutex);
-    ApplyLocked(spec);
+    ApplyLocked(behaviour);
 }
 
 ServiceState SimulatedService::State() const {
@@ -41,14 +41,14 @@ ServiceState SimulatedService::State() const {
 
 bool SimulatedService::Start(std::string* error) {
     std::lock_guard lock(m_mutex);
-    if (m_spec.state == ServiceStartKind::NeverRuns) {
+    if (m_behaviour.state == ServiceStartKind::NeverRuns) {
         if (error)
             *error = "the service " + m_name + " cannot start";
         return false;
     }
     if (!m_started) {
         m_started = true;
-        m_runningAtMs = plat::CurrentClock().NowMs() + m_spec.startDelayMs;
+        m_runningAtMs = plat::CurrentClock().NowMs() + m_behaviour.startDelayMs;
     }
     return true;
 }

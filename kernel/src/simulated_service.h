@@ -16,7 +16,7 @@ const char* ServiceStateName(ServiceState state);  // "stopped", "start-pending"
 
 class SimulatedService {
 public:
-    SimulatedService(std::string name, const ServiceSpec& spec);
+    SimulatedService(std::string name, const ServiceSpec& behaviour);
 
     const std::string& Name() const { return m_name; }
     ServiceState State() const;
@@ -27,14 +27,14 @@ public:
     void Stop();
 
     // Replaces the behaviour, as a scenario would set it, from now on.
-    void Configure(const ServiceSpec& spec);
+    void Configure(const ServiceSpec& behaviour);
 
 private:
-    void ApplyLocked(const ServiceSpec& spec);
+    void ApplyLocked(const ServiceSpec& behaviour);
 
     const std::string m_name;
     mutable std::mutex m_mutex;
-    ServiceSpec m_spec;
+    ServiceSpec m_behaviour;
     bool m_started = false;
     std::uint64_t m_runningAtMs = 0;  // clock time when a start completes
 };

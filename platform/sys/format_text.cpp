@@ -15,7 +15,7 @@ namespace {
 // How a length mark changes the width of an integer argument.
 enum class Length { Keep, Char, Short, LongLong };
 
-struct Spec {
+struct ConversionSpecifier {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -46,12 +46,12 @@ void Pad(std::u16string& out, int count, char16_t fill) {
 }
 
 // Appends `body` padded to the width, spaces on the side the '-' flag chooses.
-void AppendPadded(std::u16string& out, const Spec& spec, std::u16string_view body) {
-    const int padding = spec.width - static_cast<int>(std::min<std::size_t>(body.size(), kMaxFormatWidth));
-    if (!spec.left)
+void AppendPadded(std::u16string& out, const ConversionSpecifier& conv, std::u16string_view body) {
+    const int padding = conv.width - static_cast<int>(std::min<std::size_t>(body.size(), kMaxFormatWidth));
+    if (!conv.left)
         Pad(out, padding, u' ');
     out += body;
-    if (spec.left)
+    if (conv.left)
         Pad(out, padding, u' ');
 }
 
@@ -96,8 +96,8 @@ std::u16string Digits(std::uint64_t magnitude, unsigned base, bool upper) {
 }
 
 // %d %i %u %o %x %X %p with a number (integer or double) argument.
-void AppendInteger(std::u16string& out, const Spec& given, const FormatArg& arg) {
-    Spec spec = given;
+void AppendInteger(std::u16string& out, const ConversionSpecifier& given, const FormatArg& arg) {
+    ConversionSpecifier conv = given;
     std::uint64_t bits = 0;
     int width = 64;
     if (arg.kind() == FormatArg::Kind::Double) {
@@ -106,7 +106,7 @@ void AppendInteger(std::u16string& out, const Spec& given, const FormatArg& arg)
         bits = arg.bits();
         width = std::max(arg.width(), 32);
     }
-    switch (spec.length) {
+    switch (conv.length) {
         case Length::Char:
             width = 8;
             break;
@@ -123,7 +123,7 @@ void AppendInteger(std::u16string& out, const Spec& given, const FormatArg& arg)
     const std::uint64_t value = bits & mask;
     const std::uint64_t top = 1ull << (width - 1);
 
-    const char16_t c = spec.conversion;
+    const char16_t c = conv.conversion;
     const bool isSigned = c == u'd' || c == u'i';
     bool negative = false;
     std::uint64_t magnitude = value;
@@ -132,43 +132,43 @@ void AppendInteger(std::u16string& out, const Spec& given, const FormatArg& arg)
         magnitude = (~value + 1) & mask;
     }
     if (c == u'p') {  // the Windows form: all hexadecimal digits of a 64-bit pointer, upper case
-        spec.precision = 16;
-        spec.alt = false;
+        conv.precision = 16;
+        conv.alt = false;
     }
     const unsigned base = c == u'o' ? 8 : (c == u'x' || c == u'X' || c == u'p') ? 16 : 10;
-    std::u16string digits = spec.precision == 0 && magnitude == 0
+    std::u16string digits = conv.precision == 0 && magnitude == 0
                                 ? std::u16string()
                                 : Digits(magnitude, base, c == u'X' || c == u'p');
-    if (spec.precision > static_cast<int>(digits.size())) {
-        digits.insert(0, static_cast<std::size_t>(spec.precision) - digits.size(), u'0');
+    if (conv.precision > static_cast<int>(digits.size())) {
+        digits.insert(0, static_cast<std::size_t>(conv.precision) - digits.size(), u'0');
     }
     std::u16string prefix;
     if (isSigned) {
         if (negative) {
             prefix = u"-";
-        } else if (spec.plus) {
+        } else if (conv.plus) {
             prefix = u"+";
-        } else if (spec.space) {
+        } else if (conv.space) {
             prefix = u" ";
         }
     }
-    if (spec.alt && base == 8 && (digits.empty() || digits.front() != u'0'))
+    if (conv.alt && base == 8 && (digits.empty() || digits.front() != u'0'))
         digits.insert(0, 1, u'0');
-    if (spec.alt && base == 16 && magnitude != 0)
+    if (conv.alt && base == 16 && magnitude != 0)
         prefix = c == u'X' ? u"0X" : u"0x";
 
     const int length = static_cast<int>(prefix.size() + digits.size());
-    if (spec.zero && !spec.left && spec.precision < 0) {
+    if (conv.zero && !conv.left && conv.precision < 0) {
         out += prefix;
-        Pad(out, spec.width - length, u'0');
+        Pad(out, conv.width - length, u'0');
         out += digits;
         return;
     }
-    AppendPadded(out, spec, prefix + digits);
+    AppendPadded(out, conv, prefix + digits);
 }
 
 // %c %C.
-void AppendChar(std::u16string& out, const Spec& spec, const FormatArg& arg) {
+void AppendChar(std::u16string& out, const ConversionSpecifier& conv, const FormatArg& arg) {
     std::u16string body;
     if (IsText(arg)) {
         const std::u16string text = TextOf(arg);
@@ -177,12 +177,12 @@ void AppendChar(std::u16string& out, const Spec& spec, const FormatArg& arg) {
     } else {
         std::uint64_t bits = arg.kind() == FormatArg::Kind::Double ? DoubleBits(arg.asDouble()) : arg.bits();
         const bool narrow =
-            arg.kind() != FormatArg::Kind::Char16 && (spec.conversion == u'C' || spec.narrowMark);
+            arg.kind() != FormatArg::Kind::Char16 && (conv.conversion == u'C' || conv.narrowMark);
         bits &= narrow ? 0xFF : 0xFFFF;  // a narrow character is taken as Latin-1
         if (bits != 0)
             body.push_back(static_cast<char16_t>(bits));
     }
-    AppendPadded(out, spec, body);
+    AppendPadded(out, conv, body);
 }
 
 std::u16string Decimal(const FormatArg& arg) {
@@ -203,12 +203,12 @@ std::u16string ShortDouble(double value) {
 }
 
 // %s %S.
-void AppendString(std::u16string& out, const Spec& spec, const FormatArg& arg) {
+void AppendString(std::u16string& out, const ConversionSpecifier& conv, const FormatArg& arg) {
     std::u16string body;
     if (IsText(arg)) {
         body = TextOf(arg);
-        if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < body.size()) {
-            std::size_t cut = static_cast<std::size_t>(spec.precision);
+        if (conv.precision >= 0 && static_cast<std::size_t>(conv.precision) < body.size()) {
+            std::size_t cut = static_cast<std::size_t>(conv.precision);
             if (cut > 0 && body[cut - 1] >= 0xD800 && body[cut - 1] <= 0xDBFF)
                 --cut;  // keep pairs whole
             body.resize(cut);
@@ -220,11 +220,11 @@ void AppendString(std::u16string& out, const Spec& spec, const FormatArg& arg) {
     } else {
         body = Decimal(arg);
     }
-    AppendPadded(out, spec, body);
+    AppendPadded(out, conv, body);
 }
 
-// %e %E %f %F %g %G %a %A, through the C library with a specification built here.
-void AppendDouble(std::u16string& out, const Spec& spec, const FormatArg& arg) {
+// %e %E %f %F %g %G %a %A, through the C library with a conversion built here.
+void AppendDouble(std::u16string& out, const ConversionSpecifier& conv, const FormatArg& arg) {
     double value = arg.asDouble();
     if (arg.kind() == FormatArg::Kind::Signed) {
         value = static_cast<double>(static_cast<long long>(arg.bits()));
@@ -232,21 +232,21 @@ void AppendDouble(std::u16string& out, const Spec& spec, const FormatArg& arg) {
         value = static_cast<double>(arg.bits());
     }
     std::string format = "%";
-    if (spec.left)
+    if (conv.left)
         format += '-';
-    if (spec.plus)
+    if (conv.plus)
         format += '+';
-    if (spec.space)
+    if (conv.space)
         format += ' ';
-    if (spec.zero)
+    if (conv.zero)
         format += '0';
-    if (spec.alt)
+    if (conv.alt)
         format += '#';
-    if (spec.width > 0)
-        format += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        format += '.' + std::to_string(spec.precision);
-    format += static_cast<char>(spec.conversion);
+    if (conv.width > 0)
+        format += std::to_string(conv.width);
+    if (conv.precision >= 0)
+        format += '.' + std::to_string(conv.precision);
+    format += static_cast<char>(conv.conversion);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     // Safe: the format holds only the flags, two bounded numbers and one floating conversion.
@@ -304,18 +304,18 @@ private:
     // Handles one conversion starting at the '%' at `start`; returns where the text goes on.
     const char16_t* Conversion(const char16_t* start) {
         const char16_t* p = start + 1;
-        Spec spec;
+        ConversionSpecifier conv;
         for (;; ++p) {
             if (*p == u'-')
-                spec.left = true;
+                conv.left = true;
             else if (*p == u'+')
-                spec.plus = true;
+                conv.plus = true;
             else if (*p == u' ')
-                spec.space = true;
+                conv.space = true;
             else if (*p == u'0')
-                spec.zero = true;
+                conv.zero = true;
             else if (*p == u'#')
-                spec.alt = true;
+                conv.alt = true;
             else
                 break;
         }
@@ -324,29 +324,29 @@ private:
             int width = 0;
             if (StarValue(width)) {
                 if (width < 0)
-                    spec.left = true;
-                spec.width = width < 0 ? -width : width;
+                    conv.left = true;
+                conv.width = width < 0 ? -width : width;
             }
         } else {
-            spec.width = ReadNumber(p);
+            conv.width = ReadNumber(p);
         }
         if (*p == u'.') {
             ++p;
             if (*p == u'*') {
                 ++p;
                 int precision = -1;
-                spec.precision = StarValue(precision) && precision >= 0 ? precision : -1;
+                conv.precision = StarValue(precision) && precision >= 0 ? precision : -1;
             } else {
-                spec.precision = ReadNumber(p);
+                conv.precision = ReadNumber(p);
             }
         }
-        p = ReadLength(p, spec);
+        p = ReadLength(p, conv);
         if (*p == 0) {  // unfinished at the end of the text: kept as it stands
             m_out.append(start, p);
             return p;
         }
-        spec.conversion = *p++;
-        switch (spec.conversion) {
+        conv.conversion = *p++;
+        switch (conv.conversion) {
             case u'%':
                 m_out.push_back(u'%');
                 break;
@@ -359,15 +359,15 @@ private:
             case u'x':
             case u'X':
             case u'p':
-                WithArgument(spec, AppendInteger);
+                WithArgument(conv, AppendInteger);
                 break;
             case u'c':
             case u'C':
-                WithArgument(spec, AppendChar);
+                WithArgument(conv, AppendChar);
                 break;
             case u's':
             case u'S':
-                WithArgument(spec, AppendString);
+                WithArgument(conv, AppendString);
                 break;
             case u'e':
             case u'E':
@@ -377,7 +377,7 @@ private:
             case u'G':
             case u'a':
             case u'A':
-                WithArgument(spec, AppendDouble);
+                WithArgument(conv, AppendDouble);
                 break;
             default:
                 m_out.append(start, p);
@@ -386,28 +386,28 @@ private:
         return p;
     }
 
-    static const char16_t* ReadLength(const char16_t* p, Spec& spec) {
+    static const char16_t* ReadLength(const char16_t* p, ConversionSpecifier& conv) {
         if (p[0] == u'h' && p[1] == u'h') {
-            spec.length = Length::Char;
+            conv.length = Length::Char;
             return p + 2;
         }
         if (p[0] == u'l' && p[1] == u'l') {
-            spec.length = Length::LongLong;
+            conv.length = Length::LongLong;
             return p + 2;
         }
         if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-            spec.length = Length::LongLong;
+            conv.length = Length::LongLong;
             return p + 3;
         }
         if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2')
             return p + 3;
         switch (*p) {
             case u'h':
-                spec.length = Length::Short, spec.narrowMark = true;
+                conv.length = Length::Short, conv.narrowMark = true;
                 return p + 1;
             case u'q':
             case u'j':
-                spec.length = Length::LongLong;
+                conv.length = Length::LongLong;
                 return p + 1;
             case u'l':
             case u'w':
@@ -421,19 +421,19 @@ private:
         }
     }
 
-    using Renderer = void (*)(std::u16string&, const Spec&, const FormatArg&);
+    using Renderer = void (*)(std::u16string&, const ConversionSpecifier&, const FormatArg&);
 
     // Renders the next argument; a text argument under a number conversion shows as text.
-    void WithArgument(const Spec& spec, Renderer render) {
+    void WithArgument(const ConversionSpecifier& conv, Renderer render) {
         const FormatArg* arg = Next();
         if (arg == nullptr)
             return;  // no argument left: renders as nothing
-        const char16_t c = spec.conversion;
+        const char16_t c = conv.conversion;
         if (IsText(*arg) && c != u's' && c != u'S' && c != u'c' && c != u'C') {
-            AppendString(m_out, spec, *arg);
+            AppendString(m_out, conv, *arg);
             return;
         }
-        render(m_out, spec, *arg);
+        render(m_out, conv, *arg);
     }
 
     FormatArgs m_args;

@@ -10,7 +10,7 @@ class ServiceTest : public SimFixture {};
 TEST_F(ServiceTest, StatesFollowTheScenarioAndTheClock) {
     struct Case {
         const char* name;
-        ServiceSpec spec;
+        ServiceSpec behaviour;
         ServiceState atLoad;
         bool startOk;
         ServiceState afterStart;
@@ -48,7 +48,7 @@ TEST_F(ServiceTest, StatesFollowTheScenarioAndTheClock) {
          ServiceState::Stopped},
     };
     for (const Case& c : cases) {
-        SimulatedService service("WSKRA4400", c.spec);
+        SimulatedService service("WSKRA4400", c.behaviour);
         EXPECT_EQ(service.State(), c.atLoad) << c.name;
         std::string error;
         EXPECT_EQ(service.Start(&error), c.startOk) << c.name;

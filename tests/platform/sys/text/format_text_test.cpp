@@ -112,17 +112,17 @@ TEST(FormatTextTest, RandomWellFormedConversionsRenderAsTheCLibraryDoes) {
         const char conversion =
             conversions[static_cast<std::size_t>(pick(static_cast<int>(conversions.size())))];
         const bool text = conversion == 's' || conversion == 'c';
-        std::string spec = "%";
+        std::string directive = "%";
         for (int f = 0; f < 5; ++f) {
             if (pick(4) == 0)
-                spec += text ? '-' : numberFlags[f];
+                directive += text ? '-' : numberFlags[f];
         }
         if (pick(2) != 0)
-            spec += std::to_string(pick(25));
+            directive += std::to_string(pick(25));
         if (pick(2) != 0 && conversion != 'c')
-            spec += "." + std::to_string(pick(12));
-        const std::string ours = spec + conversion;
-        std::string theirs = spec;
+            directive += "." + std::to_string(pick(12));
+        const std::string ours = directive + conversion;
+        std::string theirs = directive;
         switch (conversion) {
             case 's':
                 ExpectLikeGlibc(ours.c_str(), (theirs + "ls").c_str(), Wide(pick(3) ? "hello world" : ""));
