@@ -6,30 +6,14 @@
 namespace svcpilot {
 namespace {
 
-// The manager and service handle of one command, closed service first when the command ends.
-class OpenHandles {
+// One open handle, closed whichever way the command ends. A command declares the manager's
+// before the service's, so the service is closed first.
+class ScopedHandle {
  public:
-  explicit OpenHandles(ServiceManager& manager) : manager_(manager) {}
-  OpenHandles(const OpenHandles&) = delete;
-  OpenHandles& operator=(const OpenHandles&) = delete;
-  ~OpenHandles() {
-    if (service != 0) manager_.Close(service);
-    if (scm != 0) manager_.Close(scm);
-  }
-  Handle scm = 0;
-  Handle service = 0;
-
- private:
-  ServiceManager& manager_;
-};
-
-// One dependent's handle, closed whichever way its stop ends.
-class DependentHandle {
- public:
-  explicit DependentHandle(ServiceManager& manager) : manager_(manager) {}
-  DependentHandle(const DependentHandle&) = delete;
-  DependentHandle& operator=(const DependentHandle&) = delete;
-  ~DependentHandle() {
+  explicit ScopedHandle(ServiceManager& manager) : manager_(manager) {}
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  ~ScopedHandle() {
     if (handle != 0) manager_.Close(handle);
   }
   Handle handle = 0;
@@ -56,25 +40,34 @@ void ServiceCommands::PrintNumber(const char* format, std::uint32_t value) {
   console_.Print(line);
 }
 
-void ServiceCommands::StartNamedService(const std::wstring& name) {
-  OpenHandles handles(manager_);
-  if (std::uint32_t err = manager_.OpenManager(handles.scm); err != 0) {
-    handles.scm = 0;
-    PrintNumber("OpenSCManager failed (%d)\n", err);
-    return;
-  }
-  if (std::uint32_t err = manager_.OpenNamedService(handles.scm, name, access::kServiceAll, handles.service);
-      err != 0) {
-    handles.service = 0;
-    PrintNumber("OpenService failed (%d)\n", err);
-    return;
-  }
-
-  ServiceStatus status;
-  if (std::uint32_t err = manager_.QueryStatus(handles.service, status); err != 0) {
+bool ServiceCommands::Query(Handle service, ServiceStatus& status) {
+  if (std::uint32_t err = manager_.QueryStatus(service, status); err != 0) {
     PrintNumber("QueryServiceStatusEx failed (%d)\n", err);
-    return;
+    return false;
   }
+  return true;
+}
+
+bool ServiceCommands::OpenAndQuery(const std::wstring& name, std::uint32_t access, Handle& scm, Handle& service,
+                                   ServiceStatus& status) {
+  if (std::uint32_t err = manager_.OpenManager(scm); err != 0) {
+    scm = 0;
+    PrintNumber("OpenSCManager failed (%d)\n", err);
+    return false;
+  }
+  if (std::uint32_t err = manager_.OpenNamedService(scm, name, access, service); err != 0) {
+    service = 0;
+    PrintNumber("OpenService failed (%d)\n", err);
+    return false;
+  }
+  return Query(service, status);
+}
+
+void ServiceCommands::StartNamedService(const std::wstring& name) {
+  ScopedHandle scm(manager_);
+  ScopedHandle service(manager_);
+  ServiceStatus status;
+  if (!OpenAndQuery(name, access::kServiceAll, scm.handle, service.handle, status)) return;
   if (status.currentState != kServiceStopped && status.currentState != kServiceStopPending) {
     console_.Print("Cannot start the service because it is already running\n");
     return;
@@ -85,10 +78,7 @@ void ServiceCommands::StartNamedService(const std::wstring& name) {
   std::uint32_t oldCheckPoint = status.checkPoint;
   while (status.currentState == kServiceStopPending) {
     clock_.SleepFor(WaitStep(status.waitHint));
-    if (std::uint32_t err = manager_.QueryStatus(handles.service, status); err != 0) {
-      PrintNumber("QueryServiceStatusEx failed (%d)\n", err);
-      return;
-    }
+    if (!Query(service.handle, status)) return;
     // A stopped service reports check point and wait hint 0: that is the end of the wait, not a time-out.
     if (status.currentState != kServiceStopPending) break;
     if (status.checkPoint > oldCheckPoint) {
@@ -100,26 +90,20 @@ void ServiceCommands::StartNamedService(const std::wstring& name) {
     }
   }
 
-  if (std::uint32_t err = manager_.RequestStart(handles.service); err != 0) {
+  if (std::uint32_t err = manager_.RequestStart(service.handle); err != 0) {
     PrintNumber("StartService failed (%d)\n", err);
     return;
   }
   console_.Print("Service start pending...\n");
 
-  if (std::uint32_t err = manager_.QueryStatus(handles.service, status); err != 0) {
-    PrintNumber("QueryServiceStatusEx failed (%d)\n", err);
-    return;
-  }
+  if (!Query(service.handle, status)) return;
 
   startTick = clock_.TickCount();
   oldCheckPoint = status.checkPoint;
   while (status.currentState == kServiceStartPending) {
     clock_.SleepFor(WaitStep(status.waitHint));
     ServiceStatus next;
-    if (std::uint32_t err = manager_.QueryStatus(handles.service, next); err != 0) {
-      PrintNumber("QueryServiceStatusEx failed (%d)\n", err);
-      break;  // the report below shows the last status that was read
-    }
+    if (!Query(service.handle, next)) break;  // the report below shows the last status that was read
     status = next;
     if (status.checkPoint > oldCheckPoint) {
       startTick = clock_.TickCount();
@@ -143,25 +127,10 @@ void ServiceCommands::StartNamedService(const std::wstring& name) {
 void ServiceCommands::StopNamedService(const std::wstring& name) {
   const std::uint32_t commandTick = clock_.TickCount();
 
-  OpenHandles handles(manager_);
-  if (std::uint32_t err = manager_.OpenManager(handles.scm); err != 0) {
-    handles.scm = 0;
-    PrintNumber("OpenSCManager failed (%d)\n", err);
-    return;
-  }
-  if (std::uint32_t err =
-          manager_.OpenNamedService(handles.scm, name, access::kServiceStopQueryEnum, handles.service);
-      err != 0) {
-    handles.service = 0;
-    PrintNumber("OpenService failed (%d)\n", err);
-    return;
-  }
-
+  ScopedHandle scm(manager_);
+  ScopedHandle service(manager_);
   ServiceStatus status;
-  if (std::uint32_t err = manager_.QueryStatus(handles.service, status); err != 0) {
-    PrintNumber("QueryServiceStatusEx failed (%d)\n", err);
-    return;
-  }
+  if (!OpenAndQuery(name, access::kServiceStopQueryEnum, scm.handle, service.handle, status)) return;
   if (status.currentState == kServiceStopped) {
     console_.Print("Service is already stopped.\n");
     return;
@@ -171,10 +140,7 @@ void ServiceCommands::StopNamedService(const std::wstring& name) {
   while (status.currentState == kServiceStopPending) {
     console_.Print("Service stop pending...\n");
     clock_.SleepFor(WaitStep(status.waitHint));
-    if (std::uint32_t err = manager_.QueryStatus(handles.service, status); err != 0) {
-      PrintNumber("QueryServiceStatusEx failed (%d)\n", err);
-      return;
-    }
+    if (!Query(service.handle, status)) return;
     if (status.currentState == kServiceStopped) {
       console_.Print("Service stopped successfully.\n");
       return;
@@ -186,19 +152,16 @@ void ServiceCommands::StopNamedService(const std::wstring& name) {
   }
 
   // The outcome is not reported: a dependent still running makes the stop request below fail.
-  StopActiveDependents(handles.scm, handles.service);
+  StopActiveDependents(scm.handle, service.handle);
 
-  if (std::uint32_t err = manager_.RequestStop(handles.service, status); err != 0) {
+  if (std::uint32_t err = manager_.RequestStop(service.handle, status); err != 0) {
     PrintNumber("ControlService failed (%d)\n", err);
     return;
   }
 
   while (status.currentState != kServiceStopped) {
     clock_.SleepFor(status.waitHint);
-    if (std::uint32_t err = manager_.QueryStatus(handles.service, status); err != 0) {
-      PrintNumber("QueryServiceStatusEx failed (%d)\n", err);
-      return;
-    }
+    if (!Query(service.handle, status)) return;
     if (status.currentState == kServiceStopped) break;
     if (ElapsedSince(commandTick) > kStopLimitMs) {
       console_.Print("Wait timed out\n");
@@ -215,7 +178,7 @@ bool ServiceCommands::StopActiveDependents(Handle manager, Handle service) {
   if (manager_.ActiveDependents(service, dependents) != 0) return false;
 
   for (const std::wstring& dependentName : dependents) {
-    DependentHandle dependent(manager_);
+    ScopedHandle dependent(manager_);
     if (manager_.OpenNamedService(manager, dependentName, access::kDependentStopQuery, dependent.handle) != 0) {
       dependent.handle = 0;
       return false;

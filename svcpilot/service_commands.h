@@ -24,6 +24,11 @@ class ServiceCommands {
  private:
   // Stops the active dependents of `service` one after the other; false at the first failure.
   bool StopActiveDependents(Handle manager, Handle service);
+  // Opens the manager and the service and reads its status; false after printing the first failure.
+  bool OpenAndQuery(const std::wstring& name, std::uint32_t access, Handle& scm, Handle& service,
+                    ServiceStatus& status);
+  // Reads the status; false after printing the failure.
+  bool Query(Handle service, ServiceStatus& status);
   void PrintNumber(const char* format, std::uint32_t value);
   std::uint32_t ElapsedSince(std::uint32_t tick);
 

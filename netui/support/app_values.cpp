@@ -16,32 +16,12 @@ using plat::LSTATUS;
 constexpr DWORD kAppValueBytes = 256;
 constexpr DWORD kMachineValueBytes = 512;
 
-// Closes the key when the scope ends.
-class OpenKey {
-public:
-    OpenKey(const std::u16string& path, LSTATUS& status) {
-        status = plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, path.c_str(), 0, plat::KEY_READ, &m_key);
-        if (status != plat::ERROR_SUCCESS)
-            m_key = nullptr;
-    }
-    ~OpenKey() {
-        if (m_key != nullptr)
-            plat::RegCloseKey(m_key);
-    }
-    OpenKey(const OpenKey&) = delete;
-    OpenKey& operator=(const OpenKey&) = delete;
-
-    plat::HKEY get() const { return m_key; }
-
-private:
-    plat::HKEY m_key = nullptr;
-};
-
 // One string value through an ordinary (unprivileged) open, at most `maxBytes` with its zero.
 LSTATUS ReadString(const std::u16string& keyPath, std::u16string_view valueName, DWORD maxBytes,
                    std::u16string& out) {
-    LSTATUS status = plat::ERROR_SUCCESS;
-    const OpenKey key(keyPath, status);
+    plat::UniqueHKey key;
+    LSTATUS status =
+        plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, plat::KEY_READ, key.put());
     if (status != plat::ERROR_SUCCESS)
         return status;
     std::vector<std::uint8_t> data(maxBytes);

@@ -1,7 +1,17 @@
 #include "netui/support/html_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace netui {
 namespace {
+
+// The characters the text encodes, '&' first.
+struct Entity {
+    char16_t plain;
+    std::u16string_view html;
+};
+constexpr Entity kEntities[] = {{u'&', u"&amp;"}, {u'<', u"&lt;"}, {u'>', u"&gt;"}, {u' ', u"&nbsp;"}};
 
 // Every occurrence, left to right; a replacement is not searched again.
 std::u16string ReplaceAll(std::u16string_view text, std::u16string_view from, std::u16string_view to) {
@@ -22,32 +32,22 @@ std::u16string HtmlEncode(std::u16string_view text) {
     std::u16string html;
     html.reserve(text.size());
     for (char16_t c : text) {
-        switch (c) {
-            case u'&':
-                html += u"&amp;";
-                break;
-            case u'<':
-                html += u"&lt;";
-                break;
-            case u'>':
-                html += u"&gt;";
-                break;
-            case u' ':
-                html += u"&nbsp;";
-                break;
-            default:
-                html.push_back(c);
-                break;
-        }
+        const auto entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                         [c](const Entity& e) { return e.plain == c; });
+        if (entity != std::end(kEntities))
+            html += entity->html;
+        else
+            html.push_back(c);
     }
     return html;
 }
 
 std::u16string HtmlDecode(std::u16string_view text) {
-    std::u16string plain = ReplaceAll(text, u"&gt;", u">");
-    plain = ReplaceAll(plain, u"&lt;", u"<");
-    plain = ReplaceAll(plain, u"&nbsp;", u" ");
-    return ReplaceAll(plain, u"&amp;", u"&");
+    // "&amp;" goes last, so that a decoded '&' never starts another entity.
+    std::u16string plain(text);
+    for (auto entity = std::rbegin(kEntities); entity != std::rend(kEntities); ++entity)
+        plain = ReplaceAll(plain, entity->html, std::u16string_view(&entity->plain, 1));
+    return plain;
 }
 
 }  // namespace netui

@@ -169,25 +169,12 @@ std::u16string AsciiUpper(std::u16string_view text) {
     return upper;
 }
 
-class StoreKey {
-public:
-    explicit StoreKey(const std::u16string& path) {
-        if (plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, path.c_str(), 0, plat::KEY_READ, &m_key) !=
-            plat::ERROR_SUCCESS)
-            m_key = nullptr;
-    }
-    ~StoreKey() {
-        if (m_key != nullptr)
-            plat::RegCloseKey(m_key);
-    }
-    StoreKey(const StoreKey&) = delete;
-    StoreKey& operator=(const StoreKey&) = delete;
-
-    plat::HKEY get() const { return m_key; }
-
-private:
-    plat::HKEY m_key = nullptr;
-};
+// The store's key for reading; holds no key when it cannot be opened.
+plat::UniqueHKey OpenStoreKey(const std::u16string& path) {
+    plat::UniqueHKey key;
+    plat::RegOpenKeyExW(plat::HKEY_LOCAL_MACHINE, path.c_str(), 0, plat::KEY_READ, key.put());
+    return key;
+}
 
 // Walks the subkey names (values: false) or value names (true) until `visit` returns true.
 // Names longer than 255 characters are skipped. True when a visit stopped the walk.
@@ -281,7 +268,7 @@ bool RemoveCustomProfile(std::u16string_view name) {
 
     bool found = false;
     {
-        const StoreKey key(store.path);
+        const plat::UniqueHKey key = OpenStoreKey(store.path);
         if (key.get() == nullptr)
             return false;
         found = ForEachName(key.get(), false,
@@ -293,7 +280,7 @@ bool RemoveCustomProfile(std::u16string_view name) {
     const std::u16string subkeyPath = store.path + u"\\" + std::u16string(name);
     const bool deleted = kernel->DeleteRegistryKey(subkeyPath.c_str(), root, 0) == 0;
 
-    const StoreKey key(store.path);
+    const plat::UniqueHKey key = OpenStoreKey(store.path);
     if (key.get() != nullptr) {
         ForEachName(key.get(), true, [&](const std::u16string& valueName) {
             std::u16string text;

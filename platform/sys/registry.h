@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/sys/win_types.h"
 
@@ -111,5 +112,38 @@ LSTATUS RegSetString(HKEY root, const std::u16string& keyPath, const std::u16str
 LSTATUS RegGetDword(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, DWORD& out);
 LSTATUS RegSetDword(HKEY root, const std::u16string& keyPath, const std::u16string& valueName, DWORD value,
                     DWORD options = REG_OPTION_NON_VOLATILE);
+
+// Owns an open key and closes it when the scope ends; move-only. put() hands the slot to
+// RegOpenKeyExW/RegCreateKeyExW, which leave it null on failure.
+class UniqueHKey {
+public:
+    UniqueHKey() = default;
+    explicit UniqueHKey(HKEY key) : m_key(key) {}
+    UniqueHKey(UniqueHKey&& other) noexcept : m_key(std::exchange(other.m_key, nullptr)) {}
+    UniqueHKey& operator=(UniqueHKey&& other) noexcept {
+        if (this != &other)
+            reset(std::exchange(other.m_key, nullptr));
+        return *this;
+    }
+    UniqueHKey(const UniqueHKey&) = delete;
+    UniqueHKey& operator=(const UniqueHKey&) = delete;
+    ~UniqueHKey() { reset(); }
+
+    HKEY get() const { return m_key; }
+    explicit operator bool() const { return m_key != nullptr; }
+    // Closes the key held so far and gives its slot for an open call to fill.
+    HKEY* put() {
+        reset();
+        return &m_key;
+    }
+    void reset(HKEY key = nullptr) {
+        if (m_key != nullptr)
+            RegCloseKey(m_key);
+        m_key = key;
+    }
+
+private:
+    HKEY m_key = nullptr;
+};
 
 }  // namespace plat

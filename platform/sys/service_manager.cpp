@@ -1,71 +1,29 @@
 #include "platform/sys/service_manager.h"
 
-#include <systemd/sd-bus.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
+#include "platform/sys/systemd_bus.h"
 #include "platform/sys/utf16.h"
 
 namespace plat {
 namespace {
 
-constexpr LSTATUS ERROR_GEN_FAILURE = 31;
-constexpr const char* kDestination = "org.freedesktop.systemd1";
-constexpr const char* kManagerPath = "/org/freedesktop/systemd1";
-constexpr const char* kManagerInterface = "org.freedesktop.systemd1.Manager";
-constexpr const char* kUnitInterface = "org.freedesktop.systemd1.Unit";
 constexpr SC_HANDLE kManagerHandle = 1;
 
-// sd-bus's error and message objects, released on every path.
-struct BusError {
-    sd_bus_error value = SD_BUS_ERROR_NULL;
-    BusError() = default;
-    BusError(const BusError&) = delete;
-    BusError& operator=(const BusError&) = delete;
-    ~BusError() { sd_bus_error_free(&value); }
+// Failures beyond the shared ones: a manager that does not answer is unavailable; an errno counts
+// only for a failure without an error name.
+constexpr std::pair<std::string_view, DWORD> kErrorNames[] = {
+    {"org.freedesktop.DBus.Error.NoReply", RPC_S_SERVER_UNAVAILABLE},
+    {"org.freedesktop.DBus.Error.NameHasNoOwner", RPC_S_SERVER_UNAVAILABLE},
 };
+constexpr systemd::BusErrorTable kBusErrors{kErrorNames, {}, true};
 
-struct BusMessage {
-    sd_bus_message* value = nullptr;
-    BusMessage() = default;
-    BusMessage(const BusMessage&) = delete;
-    BusMessage& operator=(const BusMessage&) = delete;
-    ~BusMessage() { sd_bus_message_unref(value); }
-};
-
-// A failed bus call as the service manager's error code.
-LSTATUS ErrorFromBus(const BusError& error, int negativeErrno) {
-    const std::string_view name = error.value.name != nullptr ? error.value.name : "";
-    if (name == "org.freedesktop.systemd1.NoSuchUnit" || name == "org.freedesktop.systemd1.LoadFailed")
-        return ERROR_SERVICE_DOES_NOT_EXIST;
-    if (name == "org.freedesktop.systemd1.UnitMasked")
-        return ERROR_SERVICE_DISABLED;
-    if (name == "org.freedesktop.DBus.Error.AccessDenied" ||
-        name == "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired")
-        return ERROR_ACCESS_DENIED;
-    if (name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NoReply" ||
-        name == "org.freedesktop.DBus.Error.NameHasNoOwner")
-        return RPC_S_SERVER_UNAVAILABLE;
-    if (name.empty() && (negativeErrno == -EACCES || negativeErrno == -EPERM))
-        return ERROR_ACCESS_DENIED;
-    if (name.empty() && (negativeErrno == -ENOENT || negativeErrno == -ECONNREFUSED))
-        return RPC_S_SERVER_UNAVAILABLE;
-    return ERROR_GEN_FAILURE;
-}
-
-LSTATUS ReadStringProperty(sd_bus* bus, const std::string& path, const char* property, std::string& out) {
-    BusError error;
-    char* text = nullptr;
-    const int r = sd_bus_get_property_string(bus, kDestination, path.c_str(), kUnitInterface, property,
-                                             &error.value, &text);
-    if (r < 0)
-        return ErrorFromBus(error, r);
-    out = text != nullptr ? text : "";
-    std::free(text);
-    return ERROR_SUCCESS;
+// A failed bus request as the service manager's error code.
+LSTATUS ErrorFromBus(const systemd::BusResult& result) {
+    if (result.badReply)
+        return ERROR_GEN_FAILURE;
+    return static_cast<LSTATUS>(systemd::ErrorFromBus(result, kBusErrors));
 }
 
 bool IsUnitNameChar(char16_t c) {
@@ -80,13 +38,12 @@ ServiceManagerFactory g_fallback;
 
 std::string ServiceUnitName(std::u16string_view serviceName) {
     constexpr std::size_t kMaxUnitName = 255;
-    constexpr std::string_view kSuffix = ".service";
-    if (serviceName.empty() || serviceName.size() + kSuffix.size() > kMaxUnitName)
+    if (serviceName.empty() || serviceName.size() + systemd::kServiceSuffix.size() > kMaxUnitName)
         return {};
     for (char16_t c : serviceName)
         if (!IsUnitNameChar(c))
             return {};
-    return Utf16ToUtf8(serviceName) + std::string(kSuffix);
+    return Utf16ToUtf8(serviceName) + std::string(systemd::kServiceSuffix);
 }
 
 DWORD ServiceStateFromActiveState(std::string_view activeState) {
@@ -105,7 +62,7 @@ struct SystemdServiceManager::Impl {
         std::string objectPath;
         DWORD access = 0;
     };
-    sd_bus* bus = nullptr;
+    systemd::SystemBus bus;
     std::map<SC_HANDLE, Unit> units;
     SC_HANDLE nextHandle = kManagerHandle + 1;
 
@@ -114,9 +71,23 @@ struct SystemdServiceManager::Impl {
         return it == units.end() ? nullptr : &it->second;
     }
     void CloseBus() {
-        sd_bus_flush_close_unref(bus);
-        bus = nullptr;
+        bus.Close();
         units.clear();
+    }
+    // The unit of a handle opened with `right`, and its current state.
+    LSTATUS StateOf(SC_HANDLE handle, DWORD right, const Unit*& unit, DWORD& state) {
+        unit = Find(handle);
+        if (unit == nullptr)
+            return ERROR_INVALID_HANDLE;
+        if ((unit->access & right) == 0)
+            return ERROR_ACCESS_DENIED;
+        std::string activeState;
+        if (LSTATUS code = ErrorFromBus(
+                bus.GetString(unit->objectPath, systemd::kUnitInterface, "ActiveState", activeState));
+            code != 0)
+            return code;
+        state = ServiceStateFromActiveState(activeState);
+        return ERROR_SUCCESS;
     }
 };
 
@@ -129,21 +100,13 @@ SystemdServiceManager::~SystemdServiceManager() {
 LSTATUS SystemdServiceManager::OpenSCManager(DWORD, SC_HANDLE& manager) {
     manager = 0;
     // Rights on the manager are the bus policy's to decide, request by request.
-    sd_bus* bus = nullptr;
-    int r = sd_bus_open_system(&bus);
-    if (r < 0)
+    systemd::SystemBus bus;
+    if (!bus.Connect().ok())
         return RPC_S_SERVER_UNAVAILABLE;
-    // A bus may answer without systemd on it: ask the manager itself.
-    BusError error;
-    BusMessage reply;
-    r = sd_bus_call_method(bus, kDestination, kManagerPath, "org.freedesktop.DBus.Peer", "Ping", &error.value,
-                           &reply.value, "");
-    if (r < 0) {
-        sd_bus_flush_close_unref(bus);
-        return ErrorFromBus(error, r) == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : RPC_S_SERVER_UNAVAILABLE;
-    }
+    if (const systemd::BusResult ping = bus.PingManager(); !ping.ok())
+        return ErrorFromBus(ping) == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : RPC_S_SERVER_UNAVAILABLE;
     m_impl->CloseBus();
-    m_impl->bus = bus;
+    m_impl->bus = std::move(bus);
     manager = kManagerHandle;
     return ERROR_SUCCESS;
 }
@@ -151,26 +114,18 @@ LSTATUS SystemdServiceManager::OpenSCManager(DWORD, SC_HANDLE& manager) {
 LSTATUS SystemdServiceManager::OpenService(SC_HANDLE manager, std::u16string_view name, DWORD access,
                                            SC_HANDLE& service) {
     service = 0;
-    if (manager != kManagerHandle || m_impl->bus == nullptr)
+    if (manager != kManagerHandle || !m_impl->bus.IsConnected())
         return ERROR_INVALID_HANDLE;
     Impl::Unit unit{ServiceUnitName(name), {}, access};
     if (unit.name.empty())
         return ERROR_INVALID_NAME;
-
-    BusError error;
-    BusMessage reply;
-    int r = sd_bus_call_method(m_impl->bus, kDestination, kManagerPath, kManagerInterface, "LoadUnit",
-                               &error.value, &reply.value, "s", unit.name.c_str());
-    if (r < 0)
-        return ErrorFromBus(error, r);
-    const char* path = nullptr;
-    r = sd_bus_message_read(reply.value, "o", &path);
-    if (r < 0 || path == nullptr)
-        return ERROR_GEN_FAILURE;
-    unit.objectPath = path;
+    if (LSTATUS code = ErrorFromBus(m_impl->bus.LoadUnit(unit.name, unit.objectPath)); code != 0)
+        return code;
 
     std::string loadState;
-    if (LSTATUS code = ReadStringProperty(m_impl->bus, unit.objectPath, "LoadState", loadState); code != 0)
+    if (LSTATUS code = ErrorFromBus(
+            m_impl->bus.GetString(unit.objectPath, systemd::kUnitInterface, "LoadState", loadState));
+        code != 0)
         return code;
     if (loadState == "not-found")
         return ERROR_SERVICE_DOES_NOT_EXIST;
@@ -183,37 +138,23 @@ LSTATUS SystemdServiceManager::OpenService(SC_HANDLE manager, std::u16string_vie
 }
 
 LSTATUS SystemdServiceManager::QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS& status) {
-    const Impl::Unit* unit = m_impl->Find(service);
-    if (unit == nullptr)
-        return ERROR_INVALID_HANDLE;
-    if ((unit->access & SERVICE_QUERY_STATUS) == 0)
-        return ERROR_ACCESS_DENIED;
-    std::string activeState;
-    if (LSTATUS code = ReadStringProperty(m_impl->bus, unit->objectPath, "ActiveState", activeState);
-        code != 0)
+    const Impl::Unit* unit = nullptr;
+    DWORD state = 0;
+    if (LSTATUS code = m_impl->StateOf(service, SERVICE_QUERY_STATUS, unit, state); code != 0)
         return code;
     status = SERVICE_STATUS{};
-    status.dwCurrentState = ServiceStateFromActiveState(activeState);
+    status.dwCurrentState = state;
     return ERROR_SUCCESS;
 }
 
 LSTATUS SystemdServiceManager::StartService(SC_HANDLE service) {
-    const Impl::Unit* unit = m_impl->Find(service);
-    if (unit == nullptr)
-        return ERROR_INVALID_HANDLE;
-    if ((unit->access & SERVICE_START) == 0)
-        return ERROR_ACCESS_DENIED;
-    std::string activeState;
-    if (LSTATUS code = ReadStringProperty(m_impl->bus, unit->objectPath, "ActiveState", activeState);
-        code != 0)
+    const Impl::Unit* unit = nullptr;
+    DWORD state = 0;
+    if (LSTATUS code = m_impl->StateOf(service, SERVICE_START, unit, state); code != 0)
         return code;
-    if (ServiceStateFromActiveState(activeState) == SERVICE_RUNNING)
+    if (state == SERVICE_RUNNING)
         return ERROR_SERVICE_ALREADY_RUNNING;
-    BusError error;
-    BusMessage reply;
-    const int r = sd_bus_call_method(m_impl->bus, kDestination, kManagerPath, kManagerInterface, "StartUnit",
-                                     &error.value, &reply.value, "ss", unit->name.c_str(), "replace");
-    return r < 0 ? ErrorFromBus(error, r) : ERROR_SUCCESS;
+    return ErrorFromBus(m_impl->bus.StartUnit(unit->name));
 }
 
 void SystemdServiceManager::CloseServiceHandle(SC_HANDLE handle) {

@@ -10,6 +10,9 @@ namespace plat {
 // Conversions. Invalid input never throws: bad sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// The same for one code point per element (UTF-32); values that are no code point become U+FFFD.
+std::u32string Utf8ToUtf32(std::string_view text);
+std::string Utf32ToUtf8(std::u32string_view text);
 
 // Simple (one-to-one) case mapping over the Basic Multilingual Plane, as CharLowerW/CharUpperW.
 char16_t ToLower(char16_t c);

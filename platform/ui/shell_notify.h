@@ -21,7 +21,7 @@ inline constexpr UINT NIF_ICON = 0x02;
 inline constexpr UINT NIF_TIP = 0x04;
 inline constexpr UINT NIF_INFO = 0x10;
 // The error a failed call leaves when no notification area answers.
-inline constexpr DWORD ERROR_TRAY_UNAVAILABLE = 1460;  // ERROR_TIMEOUT, as the shell reports it
+inline constexpr DWORD ERROR_TRAY_UNAVAILABLE = ERROR_TIMEOUT;  // as the shell reports it
 
 struct NotifyIconData {
     HWND hWnd = nullptr;

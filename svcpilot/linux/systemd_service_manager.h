@@ -1,12 +1,11 @@
 #pragma once
 // ServiceManager on systemd over the system bus (sd-bus).
 
+#include "platform/sys/systemd_bus.h"
 #include "svcpilot/service_manager.h"
 
 #include <map>
 #include <string>
-
-struct sd_bus;
 
 namespace svcpilot {
 
@@ -17,7 +16,7 @@ class SystemdServiceManager final : public ServiceManager {
   SystemdServiceManager() = default;
   SystemdServiceManager(const SystemdServiceManager&) = delete;
   SystemdServiceManager& operator=(const SystemdServiceManager&) = delete;
-  ~SystemdServiceManager() override;
+  ~SystemdServiceManager() override = default;
 
   std::uint32_t OpenManager(Handle& manager) override;
   std::uint32_t OpenNamedService(Handle manager, const std::wstring& name, std::uint32_t access,
@@ -37,9 +36,8 @@ class SystemdServiceManager final : public ServiceManager {
 
   const Unit* Find(Handle service) const;
   std::uint32_t Snapshot(const Unit& unit, UnitSnapshot& snapshot);
-  std::uint32_t CallManager(const char* method, const std::string& unitName);
 
-  sd_bus* bus_ = nullptr;
+  plat::systemd::SystemBus bus_;
   std::map<Handle, Unit> units_;
   Handle nextHandle_ = kManagerHandle + 1;
 };

@@ -1,7 +1,8 @@
 #include "svcpilot/linux/unit_status.h"
 
+#include "platform/sys/systemd_bus.h"
+
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <limits>
 #include <utility>
@@ -42,49 +43,29 @@ ServiceStatus StatusFromUnit(const UnitSnapshot& unit) {
 }
 
 std::string UnitNameFor(std::string_view serviceName) {
-  static constexpr std::array<std::string_view, 11> kSuffixes = {
-      ".service", ".socket", ".target", ".timer", ".mount", ".automount", ".swap", ".path", ".slice", ".scope",
-      ".device"};
-  for (std::string_view suffix : kSuffixes) {
-    if (serviceName.size() > suffix.size() && serviceName.ends_with(suffix)) return std::string(serviceName);
-  }
-  return std::string(serviceName) + ".service";
+  if (plat::systemd::HasUnitSuffix(serviceName)) return std::string(serviceName);
+  return std::string(serviceName) + std::string(plat::systemd::kServiceSuffix);
 }
 
 std::uint32_t ErrorFromBus(std::string_view errorName, int negativeErrno) {
-  static constexpr std::array<std::pair<std::string_view, std::uint32_t>, 10> kNames = {{
-      {"org.freedesktop.systemd1.NoSuchUnit", error::kServiceDoesNotExist},
-      {"org.freedesktop.systemd1.LoadFailed", error::kServiceDoesNotExist},
-      {"org.freedesktop.systemd1.UnitMasked", error::kServiceDisabled},
+  // Beyond what the platform's service manager reads the same way: the commands tell a refused
+  // control, a bad name, a time-out and a lost connection apart, whatever the error's name.
+  static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {
       {"org.freedesktop.systemd1.OnlyByDependency", error::kServiceCannotAcceptControl},
-      {"org.freedesktop.DBus.Error.AccessDenied", error::kAccessDenied},
-      {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", error::kAccessDenied},
       {"org.freedesktop.DBus.Error.InvalidArgs", error::kInvalidName},
-      {"org.freedesktop.DBus.Error.ServiceUnknown", error::kServerUnavailable},
       {"org.freedesktop.DBus.Error.NoReply", error::kServiceRequestTimeout},
       {"org.freedesktop.DBus.Error.Timeout", error::kServiceRequestTimeout},
-  }};
-  for (const auto& [name, code] : kNames) {
-    if (errorName == name) return code;
-  }
-  switch (-negativeErrno) {
-    case EACCES:
-    case EPERM:
-      return error::kAccessDenied;
-    case ENOMEM:
-      return error::kNotEnoughMemory;
-    case ETIMEDOUT:
-      return error::kServiceRequestTimeout;
-    case ENOENT:
-    case ECONNREFUSED:
-    case ENXIO:
-    case EHOSTUNREACH:
-    case ECONNRESET:
-    case ENOTCONN:
-      return error::kServerUnavailable;
-    default:
-      return error::kGenFailure;
-  }
+  };
+  static constexpr std::pair<int, std::uint32_t> kErrnos[] = {
+      {ENOMEM, error::kNotEnoughMemory},
+      {ETIMEDOUT, error::kServiceRequestTimeout},
+      {ENXIO, error::kServerUnavailable},
+      {EHOSTUNREACH, error::kServerUnavailable},
+      {ECONNRESET, error::kServerUnavailable},
+      {ENOTCONN, error::kServerUnavailable},
+  };
+  static constexpr plat::systemd::BusErrorTable kTable{kNames, kErrnos, false};
+  return plat::systemd::ErrorFromBus(errorName, negativeErrno, kTable);
 }
 
 }  // namespace svcpilot

@@ -11,11 +11,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct CapturedConsole final : Console {
-  std::string text;
-  void Print(const std::string& line) override { text += line; }
-};
-
 struct CommandRun {
   ScriptedServiceManager scm;
   CapturedConsole console;

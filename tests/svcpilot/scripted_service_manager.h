@@ -12,6 +12,12 @@
 
 namespace svcpilot::testing {
 
+// Keeps what the commands print.
+struct CapturedConsole final : Console {
+  std::string text;
+  void Print(const std::string& line) override { text += line; }
+};
+
 // One answer to a status query: a status, or the error the query fails with.
 struct Poll {
   ServiceStatus status;

@@ -13,11 +13,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct CapturedConsole final : Console {
-  std::string text;
-  void Print(const std::string& line) override { text += line; }
-};
-
 class ServiceCommandsTest : public ::testing::Test {
  protected:
   explicit ServiceCommandsTest(std::uint32_t startTick = 100000) : scm(startTick) {}

@@ -66,6 +66,29 @@ TEST(UnitStatusTest, BusErrorsMapToSystemErrorCodes) {
   EXPECT_EQ(ErrorFromBus("org.example.Unknown", -EIO), error::kGenFailure);
 }
 
+// The commands read more failures apart than the platform's service manager does; these are the ones
+// where the two differ, so a merged table would show here.
+TEST(UnitStatusTest, BusErrorsTheCommandsTellApart) {
+  struct Case {
+    const char* name;
+    int negativeErrno;
+    std::uint32_t code;
+  };
+  const Case cases[] = {
+      {"org.freedesktop.DBus.Error.NoReply", -ETIMEDOUT, error::kServiceRequestTimeout},
+      {"org.freedesktop.DBus.Error.Timeout", -ETIMEDOUT, error::kServiceRequestTimeout},
+      {"org.freedesktop.systemd1.OnlyByDependency", -EINVAL, error::kServiceCannotAcceptControl},
+      {"org.freedesktop.DBus.Error.NameHasNoOwner", -ENXIO, error::kServerUnavailable},
+      {"org.example.Unknown", -EACCES, error::kAccessDenied},  // the errno counts whatever the name
+      {"", -ENOMEM, error::kNotEnoughMemory},
+      {"", -ENOTCONN, error::kServerUnavailable},
+      {"", 0, error::kGenFailure},  // a reply that held nothing
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorFromBus(c.name, c.negativeErrno), c.code) << c.name << " " << c.negativeErrno;
+  }
+}
+
 TEST(WideTextTest, RoundTripsUnicodeAndReplacesMalformedBytes) {
   const std::string utf8 = "Dienst-\xC3\xBC-\xE2\x82\xAC-\xF0\x9F\x98\x80";
   const std::wstring wide = WideFromUtf8(utf8);
@@ -74,6 +97,9 @@ TEST(WideTextTest, RoundTripsUnicodeAndReplacesMalformedBytes) {
   EXPECT_EQ(WideFromUtf8("a\xFF" "b\xC3"), L"a\uFFFDb\uFFFD");
   EXPECT_EQ(WideFromUtf8("\xC0\xAF"), L"\uFFFD\uFFFD");  // overlong '/'
   EXPECT_EQ(WideFromUtf8("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD");  // a surrogate
+  const std::wstring noCodePoints{static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000),
+                                  static_cast<wchar_t>(-1)};
+  EXPECT_EQ(Utf8FromWide(noCodePoints), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace
