@@ -4,12 +4,12 @@
 #include <windows.h>
 
 class CKitlaunchApp {
- public:
-  // Chooses, writes, runs and deletes the installer; FALSE, so that the program ends at once.
-  BOOL InitInstance();
+public:
+    // Chooses, writes, runs and deletes the installer; FALSE, so that the program ends at once.
+    BOOL InitInstance();
 
-  // The argument text after the program name, as the start-up code hands it over.
-  const char* m_lpCmdLine = "";
+    // The argument text after the program name, as the start-up code hands it over.
+    const char* m_lpCmdLine = "";
 };
 
 extern CKitlaunchApp theApp;

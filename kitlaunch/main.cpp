@@ -5,7 +5,7 @@
 CKitlaunchApp theApp;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
-  theApp.m_lpCmdLine = lpCmdLine;
-  theApp.InitInstance();
-  return 0;
+    theApp.m_lpCmdLine = lpCmdLine;
+    theApp.InitInstance();
+    return 0;
 }

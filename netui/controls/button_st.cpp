@@ -9,10 +9,11 @@
 
 using namespace plat;
 
-CButtonST::CButtonST() { SetDefaultColors(); }
+CButtonST::CButtonST() {
+    SetDefaultColors();
+}
 
-void CButtonST::SetDefaultColors()
-{
+void CButtonST::SetDefaultColors() {
     m_colors[BTNST_COLOR_BK_IN] = GetSysColor(COLOR_BTNFACE);
     m_colors[BTNST_COLOR_FG_IN] = GetSysColor(COLOR_BTNTEXT);
     m_colors[BTNST_COLOR_BK_OUT] = GetSysColor(COLOR_BTNFACE);
@@ -21,31 +22,29 @@ void CButtonST::SetDefaultColors()
     m_colors[BTNST_COLOR_FG_FOCUS] = GetSysColor(COLOR_BTNTEXT);
 }
 
-void CButtonST::OnSysColorChange() { Invalidate(); }
+void CButtonST::OnSysColorChange() {
+    Invalidate();
+}
 
-void CButtonST::OnCreate()
-{
+void CButtonST::OnCreate() {
     CHoverTrackingButton::OnCreate();
     if (m_cursor)
         SetWindowCursor(*m_cursor);
 }
 
-void CButtonST::SetButtonCursor(const QCursor& cursor)
-{
+void CButtonST::SetButtonCursor(const QCursor& cursor) {
     m_cursor = cursor;
     SetWindowCursor(cursor);
 }
 
-void CButtonST::SetBitmaps(const QImage& in, const QImage& out)
-{
+void CButtonST::SetBitmaps(const QImage& in, const QImage& out) {
     m_in = in;
     m_out = out;
     m_gray = MakeGrayImage(in);
     Invalidate();
 }
 
-bool CButtonST::SetColor(int index, COLORREF color, bool repaint)
-{
+bool CButtonST::SetColor(int index, COLORREF color, bool repaint) {
     if (index < 0 || index >= BTNST_MAX_COLORS)
         return false;
     m_colors[static_cast<size_t>(index)] = color;
@@ -54,13 +53,11 @@ bool CButtonST::SetColor(int index, COLORREF color, bool repaint)
     return true;
 }
 
-COLORREF CButtonST::GetColor(int index) const
-{
+COLORREF CButtonST::GetColor(int index) const {
     return index >= 0 && index < BTNST_MAX_COLORS ? m_colors[static_cast<size_t>(index)] : 0;
 }
 
-QImage CButtonST::MakeGrayImage(const QImage& image)
-{
+QImage CButtonST::MakeGrayImage(const QImage& image) {
     if (image.isNull())
         return {};
     QImage gray = image.convertToFormat(QImage::Format_ARGB32);
@@ -68,7 +65,8 @@ QImage CButtonST::MakeGrayImage(const QImage& image)
         auto* line = reinterpret_cast<QRgb*>(gray.scanLine(y));
         for (int x = 0; x < gray.width(); ++x) {
             const QRgb p = line[x];
-            const int l = static_cast<int>(std::lround(0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p)));
+            const int l =
+                static_cast<int>(std::lround(0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p)));
             line[x] = qRgba(l, l, l, qAlpha(p));
         }
     }
@@ -76,8 +74,7 @@ QImage CButtonST::MakeGrayImage(const QImage& image)
     return gray;
 }
 
-void CButtonST::DrawItem(DrawItemInfo& info)
-{
+void CButtonST::DrawItem(DrawItemInfo& info) {
     const bool focused = (info.state & ODS_FOCUS) != 0;
     const bool disabled = (info.state & ODS_DISABLED) != 0;
     const bool pressed = (info.state & ODS_SELECTED) != 0;
@@ -109,7 +106,8 @@ void CButtonST::DrawItem(DrawItemInfo& info)
     p.setFont(GetFont());
     p.setPen(disabled ? QColor(150, 150, 150) : ToQColor(m_colors[static_cast<size_t>(fg)]));
     const QRect textRect(textLeft, r.top(), r.right() - textLeft - 2, r.height());
-    p.drawText(textRect, (image.isNull() ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextShowMnemonic,
+    p.drawText(textRect,
+               (image.isNull() ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextShowMnemonic,
                ToQString(m_text));
     if (focused && !disabled) {
         p.setPen(QPen(QColor(0, 120, 215), 1, Qt::DotLine));

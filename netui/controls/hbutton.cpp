@@ -13,46 +13,39 @@ namespace {
 constexpr int kPictureGap = 3;
 }
 
-void CHButton::SetBkColor(COLORREF color)
-{
+void CHButton::SetBkColor(COLORREF color) {
     m_bk = color;
     Invalidate();
 }
 
-void CHButton::SetTextColors(COLORREF normal, COLORREF hover)
-{
+void CHButton::SetTextColors(COLORREF normal, COLORREF hover) {
     m_textColor = normal;
     m_hoverColor = hover;
     Invalidate();
 }
 
-void CHButton::SetHoverFont(const QFont& font)
-{
+void CHButton::SetHoverFont(const QFont& font) {
     m_hoverFont = font;
     Invalidate();
 }
 
-void CHButton::SetUnderline(int style)
-{
+void CHButton::SetUnderline(int style) {
     m_underline = style;
     Invalidate();
 }
 
-void CHButton::SetPicture(const QImage& picture)
-{
+void CHButton::SetPicture(const QImage& picture) {
     m_picture = picture;
     Invalidate();
 }
 
-QFont CHButton::CaptionFont(bool hovered) const
-{
+QFont CHButton::CaptionFont(bool hovered) const {
     QFont f = hovered && m_hoverFont ? *m_hoverFont : GetFont();
     f.setUnderline(m_underline == kAlways || (m_underline == kWhileHovered && hovered));
     return f;
 }
 
-RECT CHButton::FitToContent()
-{
+RECT CHButton::FitToContent() {
     QWidget* w = GetWidget();
     if (!w)
         return m_fitted;
@@ -68,8 +61,7 @@ RECT CHButton::FitToContent()
     return m_fitted;
 }
 
-void CHButton::DrawItem(DrawItemInfo& info)
-{
+void CHButton::DrawItem(DrawItemInfo& info) {
     QPainter& p = info.painter;
     const QRect r = ToQRect(info.rect);
     p.fillRect(r, ToQColor(m_bk));
@@ -80,7 +72,9 @@ void CHButton::DrawItem(DrawItemInfo& info)
         x += s.width() + kPictureGap;
     }
     p.setFont(CaptionFont(m_bHover));
-    p.setPen((info.state & ODS_DISABLED) ? QColor(150, 150, 150) : ToQColor(m_bHover ? m_hoverColor : m_textColor));
+    p.setPen((info.state & ODS_DISABLED) ? QColor(150, 150, 150)
+                                         : ToQColor(m_bHover ? m_hoverColor : m_textColor));
     p.drawText(QRect(x, r.top(), r.right() - x + 1, r.height()),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine, ToQString(m_text));
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine,
+               ToQString(m_text));
 }

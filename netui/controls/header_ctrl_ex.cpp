@@ -13,8 +13,7 @@ public:
     void Detach() { m_owner = nullptr; }
 
 protected:
-    void paintSection(QPainter* painter, const QRect& rect, int section) const override
-    {
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
         painter->save();
         painter->fillRect(rect, QColor(245, 245, 245));
         painter->setPen(QColor(200, 200, 200));
@@ -48,35 +47,32 @@ private:
 
 CHeaderCtrlEx::CHeaderCtrlEx() = default;
 
-CHeaderCtrlEx::~CHeaderCtrlEx()
-{
+CHeaderCtrlEx::~CHeaderCtrlEx() {
     if (m_view)
         static_cast<View*>(m_view.data())->Detach();
 }
 
-bool CHeaderCtrlEx::SubclassHeader(plat::CListCtrl& list)
-{
+bool CHeaderCtrlEx::SubclassHeader(plat::CListCtrl& list) {
     QHeaderView* old = list.GetHeaderView();
     if (!old || m_view)
         return false;
     auto* view = new View(this);
     // Column widths carry over from the header being replaced.
     QVector<int> widths;
-    for (int i = 0; i < old->count(); ++i)
-        widths << old->sectionSize(i);
+    for (int i = 0; i < old->count(); ++i) widths << old->sectionSize(i);
     list.SetHeaderView(view);
-    for (int i = 0; i < widths.size() && i < view->count(); ++i)
-        view->resizeSection(i, widths[i]);
+    for (int i = 0; i < widths.size() && i < view->count(); ++i) view->resizeSection(i, widths[i]);
     m_view = view;
     return true;
 }
 
-void CHeaderCtrlEx::SetSortMark(int column, bool descending)
-{
+void CHeaderCtrlEx::SetSortMark(int column, bool descending) {
     m_column = column;
     m_descending = descending;
     if (m_view)
         m_view->viewport()->update();
 }
 
-QHeaderView* CHeaderCtrlEx::GetHeaderView() const { return m_view; }
+QHeaderView* CHeaderCtrlEx::GetHeaderView() const {
+    return m_view;
+}

@@ -9,8 +9,7 @@
 
 using namespace plat;
 
-bool CHoverButton::SetBitmap(int resourceId)
-{
+bool CHoverButton::SetBitmap(int resourceId) {
     QImage strip = LoadResourceImage(ResourceKind::Bitmap, resourceId);
     m_bitmapId = resourceId;
     if (strip.isNull())
@@ -20,35 +19,30 @@ bool CHoverButton::SetBitmap(int resourceId)
     return true;
 }
 
-void CHoverButton::SetBitmap(const QImage& strip)
-{
+void CHoverButton::SetBitmap(const QImage& strip) {
     m_strip = strip;
     m_bitmapId = 0;
     Invalidate();
 }
 
-void CHoverButton::SetButtonCursor(const QCursor& cursor)
-{
+void CHoverButton::SetButtonCursor(const QCursor& cursor) {
     m_cursor = cursor;
     SetWindowCursor(cursor);
 }
 
-void CHoverButton::OnCreate()
-{
+void CHoverButton::OnCreate() {
     CButton::OnCreate();
     if (m_cursor)
         SetWindowCursor(*m_cursor);
 }
 
-CHoverButton::StripState CHoverButton::StateFor(UINT drawState, bool hovered)
-{
+CHoverButton::StripState CHoverButton::StateFor(UINT drawState, bool hovered) {
     if (drawState & ODS_SELECTED)
         return kPressed;
     return hovered ? kHover : kNormal;
 }
 
-void CHoverButton::DrawStrip(DrawItemInfo& info)
-{
+void CHoverButton::DrawStrip(DrawItemInfo& info) {
     if (m_strip.isNull())
         return;
     const QSize full = LogicalSize(m_strip);
@@ -59,41 +53,40 @@ void CHoverButton::DrawStrip(DrawItemInfo& info)
     info.painter.drawImage(QRect(0, 0, info.rect.Width(), info.rect.Height()), m_strip, source);
 }
 
-void CHoverButton::DrawItem(DrawItemInfo& info) { DrawStrip(info); }
+void CHoverButton::DrawItem(DrawItemInfo& info) {
+    DrawStrip(info);
+}
 
-void CHoverTextButton::SetTextAlign(int style)
-{
+void CHoverTextButton::SetTextAlign(int style) {
     m_align = style;
     Invalidate();
 }
 
-void CHoverTextButton::SetTextColor(COLORREF color)
-{
+void CHoverTextButton::SetTextColor(COLORREF color) {
     m_textColor = color;
     Invalidate();
 }
 
-void CHoverTextButton::DrawItem(DrawItemInfo& info)
-{
+void CHoverTextButton::DrawItem(DrawItemInfo& info) {
     DrawStrip(info);
     QRect r = ToQRect(info.rect);
     int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
     switch (m_align) {
-    case 1:
-        flags |= Qt::AlignLeft;
-        r.adjust(2, 0, 0, 0);
-        break;
-    case 2:
-        flags |= Qt::AlignRight;
-        r.adjust(0, 0, -2, 0);
-        break;
-    case 3:
-        flags |= Qt::AlignLeft;
-        r.adjust(8, 0, 0, 0);
-        break;
-    default:
-        flags |= Qt::AlignHCenter;
-        break;
+        case 1:
+            flags |= Qt::AlignLeft;
+            r.adjust(2, 0, 0, 0);
+            break;
+        case 2:
+            flags |= Qt::AlignRight;
+            r.adjust(0, 0, -2, 0);
+            break;
+        case 3:
+            flags |= Qt::AlignLeft;
+            r.adjust(8, 0, 0, 0);
+            break;
+        default:
+            flags |= Qt::AlignHCenter;
+            break;
     }
     if (info.state & ODS_SELECTED)
         r.translate(1, 1);
@@ -102,24 +95,22 @@ void CHoverTextButton::DrawItem(DrawItemInfo& info)
     info.painter.drawText(r, flags, ToQString(m_text));
 }
 
-void CTextImageButton::SetImage(const QImage& image)
-{
+void CTextImageButton::SetImage(const QImage& image) {
     m_image = image;
     Invalidate();
 }
 
-void CTextImageButton::Layout(const QFont& font, const RECT& client, QRect* text, QRect* image) const
-{
+void CTextImageButton::Layout(const QFont& font, const RECT& client, QRect* text, QRect* image) const {
     const QFontMetrics fm(font);
     const int textWidth = fm.size(Qt::TextShowMnemonic | Qt::TextSingleLine, ToQString(m_text)).width();
     const QSize imageSize = LogicalSize(m_image);
     const QRect c = ToQRect(client);
     *text = QRect(c.left(), c.top(), textWidth, c.height());
-    *image = QRect(QPoint(text->right() + 1 + kImageGap, c.top() + (c.height() - imageSize.height()) / 2), imageSize);
+    *image = QRect(QPoint(text->right() + 1 + kImageGap, c.top() + (c.height() - imageSize.height()) / 2),
+                   imageSize);
 }
 
-void CTextImageButton::DrawItem(DrawItemInfo& info)
-{
+void CTextImageButton::DrawItem(DrawItemInfo& info) {
     DrawStrip(info);
     QRect text, image;
     Layout(GetFont(), info.rect, &text, &image);

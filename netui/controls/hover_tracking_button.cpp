@@ -2,13 +2,11 @@
 
 using namespace plat;
 
-void CHoverTrackingButton::AdjustSubclassParams(CreateParams& params)
-{
+void CHoverTrackingButton::AdjustSubclassParams(CreateParams& params) {
     params.style = (params.style & ~BS_TYPEMASK) | BS_OWNERDRAW;
 }
 
-void CHoverTrackingButton::OnMouseMove(UINT, POINT)
-{
+void CHoverTrackingButton::OnMouseMove(UINT, POINT) {
     if (m_bHover)
         return;
     m_bHover = true;
@@ -17,8 +15,7 @@ void CHoverTrackingButton::OnMouseMove(UINT, POINT)
     Invalidate();
 }
 
-void CHoverTrackingButton::OnMouseLeave()
-{
+void CHoverTrackingButton::OnMouseLeave() {
     m_bHover = false;
     OnHoverChanged();
     Invalidate();

@@ -19,11 +19,12 @@ struct Entity {
     char16_t ch;
 };
 constexpr Entity kEntities[] = {
-    {"&amp;", 0x0026},    {"&bull;", 0x2022},  {"&cent;", 0x00A2},  {"&copy;", 0x00A9},   {"&deg;", 0x00B0},
-    {"&euro;", 0x20AC},   {"&frac12;", 0x00BD}, {"&frac14;", 0x00BC}, {"&gt;", 0x003E},     {"&iquest;", 0x00BF},
-    {"&lt;", 0x003C},     {"&micro;", 0x00B5}, {"&middot;", 0x00B7}, {"&nbsp;", 0x0020},   {"&para;", 0x00B6},
-    {"&plusmn;", 0x00B1}, {"&pound;", 0x00A3}, {"&quot;", 0x0022},  {"&reg;", 0x00AE},    {"&sect;", 0x00A7},
-    {"&sup1;", 0x00B9},   {"&sup2;", 0x00B2},  {"&times;", 0x00D7}, {"&trade;", 0x2122},
+    {"&amp;", 0x0026},    {"&bull;", 0x2022},   {"&cent;", 0x00A2},   {"&copy;", 0x00A9},
+    {"&deg;", 0x00B0},    {"&euro;", 0x20AC},   {"&frac12;", 0x00BD}, {"&frac14;", 0x00BC},
+    {"&gt;", 0x003E},     {"&iquest;", 0x00BF}, {"&lt;", 0x003C},     {"&micro;", 0x00B5},
+    {"&middot;", 0x00B7}, {"&nbsp;", 0x0020},   {"&para;", 0x00B6},   {"&plusmn;", 0x00B1},
+    {"&pound;", 0x00A3},  {"&quot;", 0x0022},   {"&reg;", 0x00AE},    {"&sect;", 0x00A7},
+    {"&sup1;", 0x00B9},   {"&sup2;", 0x00B2},   {"&times;", 0x00D7},  {"&trade;", 0x2122},
 };
 
 // What the tags have set at one point of the text.
@@ -36,8 +37,7 @@ struct Style {
     int link = -1;
 };
 
-QFont MakeFont(const Style& s, const QFont& base)
-{
+QFont MakeFont(const Style& s, const QFont& base) {
     QFont f = base;
     if (!s.face.isEmpty())
         f.setFamily(s.face);
@@ -50,8 +50,7 @@ QFont MakeFont(const Style& s, const QFont& base)
 }
 
 // HTML font sizes 1 to 7 in pixels; larger numbers are pixel sizes themselves.
-int FontSizePixels(const QString& value, int current)
-{
+int FontSizePixels(const QString& value, int current) {
     static const int kHtmlSizes[] = {10, 13, 16, 18, 24, 32, 48};
     const QString v = value.trimmed();
     bool ok = false;
@@ -66,22 +65,19 @@ int FontSizePixels(const QString& value, int current)
 }
 
 // The value of NAME= inside a tag (quoted with " or ', or up to the next blank).
-std::optional<QString> Attribute(const QString& tag, const QString& name)
-{
+std::optional<QString> Attribute(const QString& tag, const QString& name) {
     const QString upper = tag.toUpper();
     qsizetype pos = 0;
     while ((pos = upper.indexOf(name, pos)) >= 0) {
         const bool startsWord = pos == 0 || upper[pos - 1].isSpace();
         qsizetype i = pos + name.size();
-        while (i < tag.size() && tag[i].isSpace())
-            ++i;
+        while (i < tag.size() && tag[i].isSpace()) ++i;
         if (!startsWord || i >= tag.size() || tag[i] != QLatin1Char('=')) {
             pos += name.size();
             continue;
         }
         ++i;
-        while (i < tag.size() && tag[i].isSpace())
-            ++i;
+        while (i < tag.size() && tag[i].isSpace()) ++i;
         if (i >= tag.size())
             return QString();
         const QChar q = tag[i];
@@ -90,22 +86,19 @@ std::optional<QString> Attribute(const QString& tag, const QString& name)
             return tag.mid(i + 1, end < 0 ? -1 : end - i - 1);
         }
         qsizetype end = i;
-        while (end < tag.size() && !tag[end].isSpace())
-            ++end;
+        while (end < tag.size() && !tag[end].isSpace()) ++end;
         return tag.mid(i, end - i);
     }
     return std::nullopt;
 }
 
-QColor ParseColor(const QString& text)
-{
+QColor ParseColor(const QString& text) {
     return plat::ToQColor(CXNamedColors(plat::FromQString(text.trimmed())).GetRGB());
 }
 
 class Builder {
 public:
-    explicit Builder(const Options& o) : m_opt(o)
-    {
+    explicit Builder(const Options& o) : m_opt(o) {
         m_style.face = QString();
         m_style.pixels = o.font.pixelSize() > 0 ? o.font.pixelSize() : QFontMetrics(o.font).height();
         m_style.color = o.text;
@@ -113,8 +106,7 @@ public:
         m_y = o.area.top();
     }
 
-    void Word(const QString& encoded)
-    {
+    void Word(const QString& encoded) {
         const QString text = DecodePlaceholders(encoded);
         const QFont font = MakeFont(m_style, m_opt.font);
         const QFontMetrics fm(font);
@@ -138,29 +130,25 @@ public:
         m_pendingSpace = 0;
     }
 
-    void Space()
-    {
+    void Space() {
         if (!m_line.empty())
             m_pendingSpace = QFontMetrics(MakeFont(m_style, m_opt.font)).horizontalAdvance(QLatin1Char(' '));
     }
 
-    void Break()
-    {
+    void Break() {
         if (m_line.empty())
             m_y += QFontMetrics(MakeFont(m_style, m_opt.font)).height();
         EndLine();
     }
 
-    void HorizontalRule(int thickness)
-    {
+    void HorizontalRule(int thickness) {
         EndLine();
         const int h = std::clamp(thickness, 1, 20);
         m_out.rules.push_back(Rule{QRect(m_opt.area.left(), m_y + 2, m_opt.area.width(), h), m_style.color});
         m_y += h + 4;
     }
 
-    Layout Finish()
-    {
+    Layout Finish() {
         EndLine();
         m_out.height = m_y;
         return std::move(m_out);
@@ -168,8 +156,7 @@ public:
 
     Style& CurrentStyle() { return m_style; }
     void PushStyle() { m_saved.push_back(m_style); }
-    void PopStyle()
-    {
+    void PopStyle() {
         if (m_saved.empty())
             return;
         // Counters belong to their own tags; FONT and CODE bring back face, size and colours.
@@ -180,8 +167,7 @@ public:
         m_style.color = back.color;
         m_style.background = back.background;
     }
-    int BeginLink(const QString& url)
-    {
+    int BeginLink(const QString& url) {
         m_out.links.push_back(Link{url, {}});
         m_style.link = static_cast<int>(m_out.links.size()) - 1;
         return m_style.link;
@@ -195,8 +181,7 @@ private:
         bool centered;
     };
 
-    void EndLine()
-    {
+    void EndLine() {
         if (m_line.empty()) {
             m_x = m_opt.area.left();
             m_pendingSpace = 0;
@@ -235,61 +220,93 @@ private:
     int m_pendingSpace = 0;
 };
 
-void ApplyTag(Builder& b, const QString& tag)
-{
+void ApplyTag(Builder& b, const QString& tag) {
     const QString body = tag.trimmed();
     qsizetype nameEnd = 0;
-    while (nameEnd < body.size() && !body[nameEnd].isSpace())
-        ++nameEnd;
+    while (nameEnd < body.size() && !body[nameEnd].isSpace()) ++nameEnd;
     const QString name = body.left(nameEnd).toUpper();
     Style& s = b.CurrentStyle();
     auto down = [](int& counter) { counter = std::max(counter - 1, 0); };
-    if (name == QLatin1String("B")) ++s.bold;
-    else if (name == QLatin1String("/B")) down(s.bold);
-    else if (name == QLatin1String("I")) ++s.italic;
-    else if (name == QLatin1String("/I")) down(s.italic);
-    else if (name == QLatin1String("U")) ++s.underline;
-    else if (name == QLatin1String("/U")) down(s.underline);
-    else if (name == QLatin1String("STRIKE")) ++s.strike;
-    else if (name == QLatin1String("/STRIKE")) down(s.strike);
-    else if (name == QLatin1String("BIG")) s.pixels = std::min(s.pixels + 1, kMaxPixels);
-    else if (name == QLatin1String("/BIG")) s.pixels = std::max(s.pixels - 1, kMinPixels);
-    else if (name == QLatin1String("SMALL")) s.pixels = std::max(s.pixels - 1, kMinPixels);
-    else if (name == QLatin1String("/SMALL")) s.pixels = std::min(s.pixels + 1, kMaxPixels);
-    else if (name == QLatin1String("SUB")) ++s.sub;
-    else if (name == QLatin1String("/SUB")) down(s.sub);
-    else if (name == QLatin1String("SUP")) ++s.sup;
-    else if (name == QLatin1String("/SUP")) down(s.sup);
-    else if (name == QLatin1String("CENTER")) { b.Break(); ++s.center; }
-    else if (name == QLatin1String("/CENTER")) { down(s.center); b.Break(); }
-    else if (name == QLatin1String("CODE")) { b.PushStyle(); b.CurrentStyle().face = QStringLiteral("Courier New"); }
-    else if (name == QLatin1String("/CODE") || name == QLatin1String("/FONT")) b.PopStyle();
+    if (name == QLatin1String("B"))
+        ++s.bold;
+    else if (name == QLatin1String("/B"))
+        down(s.bold);
+    else if (name == QLatin1String("I"))
+        ++s.italic;
+    else if (name == QLatin1String("/I"))
+        down(s.italic);
+    else if (name == QLatin1String("U"))
+        ++s.underline;
+    else if (name == QLatin1String("/U"))
+        down(s.underline);
+    else if (name == QLatin1String("STRIKE"))
+        ++s.strike;
+    else if (name == QLatin1String("/STRIKE"))
+        down(s.strike);
+    else if (name == QLatin1String("BIG"))
+        s.pixels = std::min(s.pixels + 1, kMaxPixels);
+    else if (name == QLatin1String("/BIG"))
+        s.pixels = std::max(s.pixels - 1, kMinPixels);
+    else if (name == QLatin1String("SMALL"))
+        s.pixels = std::max(s.pixels - 1, kMinPixels);
+    else if (name == QLatin1String("/SMALL"))
+        s.pixels = std::min(s.pixels + 1, kMaxPixels);
+    else if (name == QLatin1String("SUB"))
+        ++s.sub;
+    else if (name == QLatin1String("/SUB"))
+        down(s.sub);
+    else if (name == QLatin1String("SUP"))
+        ++s.sup;
+    else if (name == QLatin1String("/SUP"))
+        down(s.sup);
+    else if (name == QLatin1String("CENTER")) {
+        b.Break();
+        ++s.center;
+    } else if (name == QLatin1String("/CENTER")) {
+        down(s.center);
+        b.Break();
+    } else if (name == QLatin1String("CODE")) {
+        b.PushStyle();
+        b.CurrentStyle().face = QStringLiteral("Courier New");
+    } else if (name == QLatin1String("/CODE") || name == QLatin1String("/FONT"))
+        b.PopStyle();
     else if (name == QLatin1String("FONT")) {
         b.PushStyle();
         Style& f = b.CurrentStyle();
-        if (auto v = Attribute(body, QStringLiteral("COLOR"))) f.color = ParseColor(*v);
-        if (auto v = Attribute(body, QStringLiteral("BGCOLOR"))) f.background = ParseColor(*v);
-        if (auto v = Attribute(body, QStringLiteral("FACE"))) f.face = *v;
-        if (auto v = Attribute(body, QStringLiteral("SIZE"))) f.pixels = FontSizePixels(*v, f.pixels);
+        if (auto v = Attribute(body, QStringLiteral("COLOR")))
+            f.color = ParseColor(*v);
+        if (auto v = Attribute(body, QStringLiteral("BGCOLOR")))
+            f.background = ParseColor(*v);
+        if (auto v = Attribute(body, QStringLiteral("FACE")))
+            f.face = *v;
+        if (auto v = Attribute(body, QStringLiteral("SIZE")))
+            f.pixels = FontSizePixels(*v, f.pixels);
     } else if (name == QLatin1String("A")) {
         b.BeginLink(Attribute(body, QStringLiteral("HREF")).value_or(QString()));
-    } else if (name == QLatin1String("/A")) b.EndLink();
+    } else if (name == QLatin1String("/A"))
+        b.EndLink();
     else if (name == QLatin1String("HR")) {
         bool ok = false;
         const int size = Attribute(body, QStringLiteral("SIZE")).value_or(QStringLiteral("1")).toInt(&ok);
         b.HorizontalRule(ok ? size : 1);
-    } else if (name == QLatin1String("BR") || name == QLatin1String("BR/")) b.Break();
+    } else if (name == QLatin1String("BR") || name == QLatin1String("BR/"))
+        b.Break();
     // Unknown tags are dropped.
 }
 
 }  // namespace
 
-int EntityCount() { return static_cast<int>(std::size(kEntities)); }
-QString EntityName(int index) { return QString::fromLatin1(kEntities[index].name); }
-QChar EntityChar(int index) { return QChar(kEntities[index].ch); }
+int EntityCount() {
+    return static_cast<int>(std::size(kEntities));
+}
+QString EntityName(int index) {
+    return QString::fromLatin1(kEntities[index].name);
+}
+QChar EntityChar(int index) {
+    return QChar(kEntities[index].ch);
+}
 
-QString EncodeEntities(const QString& text)
-{
+QString EncodeEntities(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
@@ -315,8 +332,7 @@ QString EncodeEntities(const QString& text)
     return out;
 }
 
-QString DecodePlaceholders(const QString& text)
-{
+QString DecodePlaceholders(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -334,8 +350,7 @@ QString DecodePlaceholders(const QString& text)
     return out;
 }
 
-int Layout::LinkAt(QPoint p) const
-{
+int Layout::LinkAt(QPoint p) const {
     for (size_t i = 0; i < links.size(); ++i)
         for (const QRect& r : links[i].rects)
             if (r.contains(p))
@@ -343,8 +358,7 @@ int Layout::LinkAt(QPoint p) const
     return -1;
 }
 
-Layout LayoutHtml(const QString& html, const Options& options)
-{
+Layout LayoutHtml(const QString& html, const Options& options) {
     const QString text = EncodeEntities(html);
     Builder b(options);
     QString word;
@@ -383,10 +397,8 @@ Layout LayoutHtml(const QString& html, const Options& options)
     return b.Finish();
 }
 
-void Paint(QPainter& painter, const Layout& layout)
-{
-    for (const Rule& r : layout.rules)
-        painter.fillRect(r.rect, r.color);
+void Paint(QPainter& painter, const Layout& layout) {
+    for (const Rule& r : layout.rules) painter.fillRect(r.rect, r.color);
     for (const Run& r : layout.runs) {
         if (r.background)
             painter.fillRect(r.rect, *r.background);

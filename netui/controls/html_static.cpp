@@ -21,14 +21,12 @@ constexpr COLORREF kSysWindow = CXNamedColors::kSystemBit | COLOR_WINDOW;
 constexpr COLORREF kSysWindowText = CXNamedColors::kSystemBit | COLOR_WINDOWTEXT;
 
 std::mutex g_openerMutex;
-CXHTMLStatic::UrlOpener& Opener()
-{
+CXHTMLStatic::UrlOpener& Opener() {
     static CXHTMLStatic::UrlOpener opener;
     return opener;
 }
 
-std::u16string StripQuotes(std::u16string s)
-{
+std::u16string StripQuotes(std::u16string s) {
     if (!s.empty() && s.front() == u'"')
         s.erase(0, 1);
     if (!s.empty() && s.back() == u'"')
@@ -40,38 +38,37 @@ std::u16string StripQuotes(std::u16string s)
 
 CXHTMLStatic::CXHTMLStatic() : m_bkColor(kSysWindow), m_textColor(kSysWindowText) {}
 
-CXHTMLStatic::~CXHTMLStatic()
-{
+CXHTMLStatic::~CXHTMLStatic() {
     Reset();
     DestroyWindow();
 }
 
-void CXHTMLStatic::SetUrlOpener(UrlOpener opener)
-{
+void CXHTMLStatic::SetUrlOpener(UrlOpener opener) {
     std::lock_guard lock(g_openerMutex);
     Opener() = std::move(opener);
 }
 
-void CXHTMLStatic::AdjustSubclassParams(CreateParams& params) { params.style |= SS_NOTIFY; }
+void CXHTMLStatic::AdjustSubclassParams(CreateParams& params) {
+    params.style |= SS_NOTIFY;
+}
 
-void CXHTMLStatic::OnCreate()
-{
+void CXHTMLStatic::OnCreate() {
     ModifyStyle(0, SS_NOTIFY);
     GetWidget()->setMouseTracking(true);
 }
 
-COLORREF CXHTMLStatic::SetBkColor(COLORREF color)
-{
+COLORREF CXHTMLStatic::SetBkColor(COLORREF color) {
     const COLORREF old = m_bkColor;
     m_bkColor = color;
     Invalidate();
     return old;
 }
 
-COLORREF CXHTMLStatic::SetBkColor(std::u16string_view colorText) { return SetBkColor(CXNamedColors::Parse(colorText)); }
+COLORREF CXHTMLStatic::SetBkColor(std::u16string_view colorText) {
+    return SetBkColor(CXNamedColors::Parse(colorText));
+}
 
-COLORREF CXHTMLStatic::SetTextColor(COLORREF color)
-{
+COLORREF CXHTMLStatic::SetTextColor(COLORREF color) {
     const COLORREF old = m_textColor;
     m_textColor = color;
     m_layoutValid = false;
@@ -79,41 +76,35 @@ COLORREF CXHTMLStatic::SetTextColor(COLORREF color)
     return old;
 }
 
-COLORREF CXHTMLStatic::SetTextColor(std::u16string_view colorText)
-{
+COLORREF CXHTMLStatic::SetTextColor(std::u16string_view colorText) {
     return SetTextColor(CXNamedColors::Parse(colorText));
 }
 
-void CXHTMLStatic::SetMargins(int left, int right)
-{
+void CXHTMLStatic::SetMargins(int left, int right) {
     m_leftMargin = std::max(left, 0);
     m_rightMargin = std::max(right, 0);
     m_layoutValid = false;
     Invalidate();
 }
 
-void CXHTMLStatic::SetHtmlFont(const QFont& font)
-{
+void CXHTMLStatic::SetHtmlFont(const QFont& font) {
     m_font = font;
     m_layoutValid = false;
     Invalidate();
 }
 
-void CXHTMLStatic::SetAppCommands(const AppCommand* commands, int count)
-{
+void CXHTMLStatic::SetAppCommands(const AppCommand* commands, int count) {
     m_commands = count > 0 ? commands : nullptr;
     m_commandCount = m_commands ? count : 0;
 }
 
-void CXHTMLStatic::EnableTooltip(bool enable, std::u16string_view text)
-{
+void CXHTMLStatic::EnableTooltip(bool enable, std::u16string_view text) {
     m_tooltip = enable;
     if (GetWidget())
         GetWidget()->setToolTip(enable ? ToQString(text) : QString());
 }
 
-void CXHTMLStatic::Reset()
-{
+void CXHTMLStatic::Reset() {
     m_bkColor = kSysWindow;
     m_textColor = kSysWindowText;
     m_leftMargin = m_rightMargin = 0;
@@ -123,14 +114,12 @@ void CXHTMLStatic::Reset()
     m_layoutValid = false;
 }
 
-void CXHTMLStatic::ApplyWindowText()
-{
+void CXHTMLStatic::ApplyWindowText() {
     m_layoutValid = false;
     CStatic::ApplyWindowText();
 }
 
-xhtml::Options CXHTMLStatic::LayoutOptions() const
-{
+xhtml::Options CXHTMLStatic::LayoutOptions() const {
     xhtml::Options o;
     o.font = m_font.value_or(GetFont());
     if (o.font.pixelSize() <= 0)
@@ -138,12 +127,12 @@ xhtml::Options CXHTMLStatic::LayoutOptions() const
     o.text = ToQColor(CXNamedColors::Resolve(m_textColor));
     RECT rc;
     GetClientRect(&rc);
-    o.area = QRect(rc.left + m_leftMargin, rc.top, std::max(rc.Width() - m_leftMargin - m_rightMargin, 1), rc.Height());
+    o.area = QRect(rc.left + m_leftMargin, rc.top, std::max(rc.Width() - m_leftMargin - m_rightMargin, 1),
+                   rc.Height());
     return o;
 }
 
-const xhtml::Layout& CXHTMLStatic::LayoutNow()
-{
+const xhtml::Layout& CXHTMLStatic::LayoutNow() {
     if (!m_layoutValid) {
         m_layout = xhtml::LayoutHtml(ToQString(m_text), LayoutOptions());
         m_layoutValid = true;
@@ -151,8 +140,7 @@ const xhtml::Layout& CXHTMLStatic::LayoutNow()
     return m_layout;
 }
 
-void CXHTMLStatic::OnPaint(QPainter& painter)
-{
+void CXHTMLStatic::OnPaint(QPainter& painter) {
     m_layoutValid = false;  // the size or the fonts may have changed since
     if (!(GetExStyle() & WS_EX_TRANSPARENT)) {
         RECT rc;
@@ -162,8 +150,7 @@ void CXHTMLStatic::OnPaint(QPainter& painter)
     xhtml::Paint(painter, LayoutNow());
 }
 
-LRESULT CXHTMLStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CXHTMLStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PRINT && lParam) {
         // wParam carries the painter to draw into.
         OnPaint(*reinterpret_cast<QPainter*>(wParam));
@@ -172,8 +159,7 @@ LRESULT CXHTMLStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CStatic::DefWindowProc(message, wParam, lParam);
 }
 
-void CXHTMLStatic::OnMouseMove(UINT, POINT point)
-{
+void CXHTMLStatic::OnMouseMove(UINT, POINT point) {
     const bool over = LayoutNow().LinkAt(ToQPoint(point)) >= 0;
     if (over == m_overLink)
         return;
@@ -186,14 +172,12 @@ void CXHTMLStatic::OnMouseMove(UINT, POINT point)
     }
 }
 
-void CXHTMLStatic::OnMouseLeave()
-{
+void CXHTMLStatic::OnMouseLeave() {
     m_overLink = false;
     UnsetWindowCursor();
 }
 
-void CXHTMLStatic::OnLButtonUp(UINT flags, POINT point)
-{
+void CXHTMLStatic::OnLButtonUp(UINT flags, POINT point) {
     const int link = LayoutNow().LinkAt(ToQPoint(point));
     if (link < 0) {
         CStatic::OnLButtonUp(flags, point);
@@ -202,8 +186,7 @@ void CXHTMLStatic::OnLButtonUp(UINT flags, POINT point)
     GotoURL(FromQString(m_layout.links[static_cast<size_t>(link)].url), SW_SHOW);
 }
 
-bool CXHTMLStatic::RunAppCommand(std::u16string name)
-{
+bool CXHTMLStatic::RunAppCommand(std::u16string name) {
     name = StripQuotes(std::move(name));
     const QString wanted = ToQString(name);
     for (int i = 0; i < m_commandCount; ++i) {
@@ -216,8 +199,7 @@ bool CXHTMLStatic::RunAppCommand(std::u16string name)
     return false;
 }
 
-bool CXHTMLStatic::GotoURL(std::u16string_view url, int)
-{
+bool CXHTMLStatic::GotoURL(std::u16string_view url, int) {
     constexpr std::u16string_view kApp = u"APP:";
     if (url.substr(0, kApp.size()) == kApp)
         return RunAppCommand(std::u16string(url.substr(kApp.size())));

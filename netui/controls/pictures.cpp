@@ -11,23 +11,20 @@ using namespace plat;
 
 // ---- CBitmapPicture ----
 
-bool CBitmapPicture::SetBitmap(int resourceId)
-{
+bool CBitmapPicture::SetBitmap(int resourceId) {
     m_resourceId = resourceId;
     m_image = LoadResourceImage(ResourceKind::Bitmap, resourceId);
     Invalidate();
     return !m_image.isNull();
 }
 
-void CBitmapPicture::SetBitmap(const QImage& image)
-{
+void CBitmapPicture::SetBitmap(const QImage& image) {
     m_resourceId = 0;
     m_image = image;
     Invalidate();
 }
 
-void CBitmapPicture::OnPaint(QPainter& painter)
-{
+void CBitmapPicture::OnPaint(QPainter& painter) {
     if (m_image.isNull())
         return;
     RECT rc;
@@ -36,16 +33,14 @@ void CBitmapPicture::OnPaint(QPainter& painter)
     painter.drawImage(ToQRect(rc), m_image);
 }
 
-void CBitmapPicture::OnSysColorChange()
-{
+void CBitmapPicture::OnSysColorChange() {
     if (m_resourceId)
         SetBitmap(m_resourceId);
 }
 
 // ---- CTransparentText ----
 
-void CTransparentText::OnPaint(QPainter& painter)
-{
+void CTransparentText::OnPaint(QPainter& painter) {
     RECT rc;
     GetClientRect(&rc);
     const CtlColor c = QueryCtlColor(CTLCOLOR_STATIC);
@@ -58,14 +53,12 @@ void CTransparentText::OnPaint(QPainter& painter)
 
 CPictureEx::CPictureEx() = default;
 
-CPictureEx::~CPictureEx()
-{
+CPictureEx::~CPictureEx() {
     UnLoad();
     DestroyWindow();
 }
 
-bool CPictureEx::TakeMovie(std::unique_ptr<QMovie> movie)
-{
+bool CPictureEx::TakeMovie(std::unique_ptr<QMovie> movie) {
     if (!movie->isValid())
         return false;
     m_movie = std::move(movie);
@@ -75,8 +68,7 @@ bool CPictureEx::TakeMovie(std::unique_ptr<QMovie> movie)
     return true;
 }
 
-bool CPictureEx::Load(const QString& path)
-{
+bool CPictureEx::Load(const QString& path) {
     UnLoad();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -84,13 +76,11 @@ bool CPictureEx::Load(const QString& path)
     return LoadData(f.readAll());
 }
 
-bool CPictureEx::LoadResource(bool gif, int resourceId)
-{
+bool CPictureEx::LoadResource(bool gif, int resourceId) {
     return Load(ResourcePath(gif ? ResourceKind::Gif : ResourceKind::Png, resourceId));
 }
 
-bool CPictureEx::LoadData(const QByteArray& data)
-{
+bool CPictureEx::LoadData(const QByteArray& data) {
     UnLoad();
     if (data.isEmpty())
         return false;
@@ -104,8 +94,7 @@ bool CPictureEx::LoadData(const QByteArray& data)
     return true;
 }
 
-bool CPictureEx::Draw()
-{
+bool CPictureEx::Draw() {
     if (!m_movie)
         return false;
     if (m_movie->frameCount() > 1 || m_movie->frameCount() == 0)
@@ -114,28 +103,31 @@ bool CPictureEx::Draw()
     return true;
 }
 
-void CPictureEx::Stop()
-{
+void CPictureEx::Stop() {
     if (m_movie)
         m_movie->stop();
 }
 
-void CPictureEx::UnLoad()
-{
+void CPictureEx::UnLoad() {
     m_movie.reset();
     m_buffer.reset();
     m_data.reset();
     Invalidate();
 }
 
-bool CPictureEx::IsAnimating() const { return m_movie && m_movie->state() == QMovie::Running; }
+bool CPictureEx::IsAnimating() const {
+    return m_movie && m_movie->state() == QMovie::Running;
+}
 
-int CPictureEx::FrameCount() const { return m_movie ? m_movie->frameCount() : 0; }
+int CPictureEx::FrameCount() const {
+    return m_movie ? m_movie->frameCount() : 0;
+}
 
-QImage CPictureEx::CurrentFrame() const { return m_movie ? m_movie->currentImage() : QImage(); }
+QImage CPictureEx::CurrentFrame() const {
+    return m_movie ? m_movie->currentImage() : QImage();
+}
 
-void CPictureEx::OnPaint(QPainter& painter)
-{
+void CPictureEx::OnPaint(QPainter& painter) {
     if (!m_movie)
         return;
     const QImage frame = m_movie->currentImage();
@@ -143,4 +135,6 @@ void CPictureEx::OnPaint(QPainter& painter)
         painter.drawImage(QPoint(0, 0), frame);
 }
 
-void CPictureEx::OnDestroy() { UnLoad(); }
+void CPictureEx::OnDestroy() {
+    UnLoad();
+}

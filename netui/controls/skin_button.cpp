@@ -7,16 +7,14 @@
 
 using namespace plat;
 
-void CxSkinButton::AdjustSubclassParams(CreateParams& params)
-{
+void CxSkinButton::AdjustSubclassParams(CreateParams& params) {
     const DWORD type = params.style & BS_TYPEMASK;
     m_checkBox = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX;
     m_radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
     CHoverTrackingButton::AdjustSubclassParams(params);
 }
 
-void CxSkinButton::OnCreate()
-{
+void CxSkinButton::OnCreate() {
     if (auto* b = qobject_cast<QAbstractButton*>(GetWidget()))
         QObject::connect(b, &QAbstractButton::clicked, Context(), [this] {
             if (m_checkBox)
@@ -28,9 +26,8 @@ void CxSkinButton::OnCreate()
     CHoverTrackingButton::OnCreate();
 }
 
-void CxSkinButton::SetSkin(const QImage& normal, const QImage& down, const QImage& over, const QImage& disabled,
-                           const QImage& focus)
-{
+void CxSkinButton::SetSkin(const QImage& normal, const QImage& down, const QImage& over,
+                           const QImage& disabled, const QImage& focus) {
     m_normal = normal;
     m_down = down;
     m_over = over;
@@ -39,21 +36,18 @@ void CxSkinButton::SetSkin(const QImage& normal, const QImage& down, const QImag
     Invalidate();
 }
 
-void CxSkinButton::SetCheck(int check)
-{
+void CxSkinButton::SetCheck(int check) {
     m_checked = check == BST_CHECKED;
     Invalidate();
 }
 
-void CxSkinButton::SetTextColor(COLORREF normal, COLORREF over)
-{
+void CxSkinButton::SetTextColor(COLORREF normal, COLORREF over) {
     m_textColor = normal;
     m_textOverColor = over;
     Invalidate();
 }
 
-const QImage& CxSkinButton::ImageFor(UINT drawState) const
-{
+const QImage& CxSkinButton::ImageFor(UINT drawState) const {
     auto pick = [](const QImage& wanted, const QImage& fallback) -> const QImage& {
         return wanted.isNull() ? fallback : wanted;
     };
@@ -68,8 +62,7 @@ const QImage& CxSkinButton::ImageFor(UINT drawState) const
     return m_normal;
 }
 
-void CxSkinButton::DrawItem(DrawItemInfo& info)
-{
+void CxSkinButton::DrawItem(DrawItemInfo& info) {
     const QRect r = ToQRect(info.rect);
     const QImage& skin = ImageFor(info.state);
     if (!skin.isNull())
@@ -78,6 +71,7 @@ void CxSkinButton::DrawItem(DrawItemInfo& info)
     if ((info.state & ODS_SELECTED) || m_checked)
         textRect.translate(1, 1);
     info.painter.setFont(GetFont());
-    info.painter.setPen((info.state & ODS_DISABLED) ? QColor(150, 150, 150) : ToQColor(m_bHover ? m_textOverColor : m_textColor));
+    info.painter.setPen((info.state & ODS_DISABLED) ? QColor(150, 150, 150)
+                                                    : ToQColor(m_bHover ? m_textOverColor : m_textColor));
     info.painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic, ToQString(m_text));
 }

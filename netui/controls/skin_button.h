@@ -9,8 +9,8 @@
 
 class CxSkinButton : public CHoverTrackingButton {
 public:
-    void SetSkin(const QImage& normal, const QImage& down, const QImage& over = {}, const QImage& disabled = {},
-                 const QImage& focus = {});
+    void SetSkin(const QImage& normal, const QImage& down, const QImage& over = {},
+                 const QImage& disabled = {}, const QImage& focus = {});
     bool IsCheckBox() const { return m_checkBox; }
     bool IsRadio() const { return m_radio; }
     int GetCheck() const { return m_checked ? plat::BST_CHECKED : plat::BST_UNCHECKED; }

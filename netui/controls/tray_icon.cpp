@@ -13,41 +13,45 @@ namespace {
 
 constexpr int kLoadedIds[3] = {CTrayIcon::kIconWeak, CTrayIcon::kIconStrong, CTrayIcon::kIconNoLink};
 
-std::u16string Cut(std::u16string_view text, size_t chars) { return std::u16string(text.substr(0, chars)); }
+std::u16string Cut(std::u16string_view text, size_t chars) {
+    return std::u16string(text.substr(0, chars));
+}
 
-bool SameIcon(const QIcon& a, const QIcon& b) { return !a.isNull() && !b.isNull() && a.cacheKey() == b.cacheKey(); }
+bool SameIcon(const QIcon& a, const QIcon& b) {
+    return !a.isNull() && !b.isNull() && a.cacheKey() == b.cacheKey();
+}
 
 }  // namespace
 
-CTrayIcon::CTrayIcon()
-{
+CTrayIcon::CTrayIcon() {
     for (size_t i = 0; i < m_icons.size(); ++i) {
         // The 16 x 16 picture, with its twice-as-large version for screens at 200 %.
         m_icons[i] = LoadResourceIcon(kLoadedIds[i]);
     }
 }
 
-CTrayIcon::~CTrayIcon() { SetIcon(0); }
+CTrayIcon::~CTrayIcon() {
+    SetIcon(0);
+}
 
-void CTrayIcon::SetNotificationWnd(CWnd* wnd, UINT callbackMessage)
-{
+void CTrayIcon::SetNotificationWnd(CWnd* wnd, UINT callbackMessage) {
     m_wnd = wnd;
     m_record.hWnd = wnd ? wnd->GetSafeHwnd() : nullptr;
     m_record.uCallbackMessage = callbackMessage;
 }
 
-int CTrayIcon::GetIconId() const
-{
+int CTrayIcon::GetIconId() const {
     for (size_t i = 0; i < m_icons.size(); ++i)
         if (SameIcon(m_record.hIcon, m_icons[i]))
             return kLoadedIds[i];
     return 0;
 }
 
-BOOL CTrayIcon::SetIcon(UINT iconId) { return SetIcon(iconId, u"", u""); }
+BOOL CTrayIcon::SetIcon(UINT iconId) {
+    return SetIcon(iconId, u"", u"");
+}
 
-BOOL CTrayIcon::SetIcon(UINT iconId, std::u16string_view tip, std::u16string_view balloon)
-{
+BOOL CTrayIcon::SetIcon(UINT iconId, std::u16string_view tip, std::u16string_view balloon) {
     if (iconId == 0)
         return SetIcon(QIcon(), tip, balloon);
     m_record.szTip = Cut(LoadStringResource(static_cast<int>(iconId)).value_or(std::u16string()), kTipChars);
@@ -55,8 +59,7 @@ BOOL CTrayIcon::SetIcon(UINT iconId, std::u16string_view tip, std::u16string_vie
     return SetIcon(icon, tip, balloon);
 }
 
-BOOL CTrayIcon::SetIcon(const QIcon& icon, std::u16string_view tip, std::u16string_view balloon)
-{
+BOOL CTrayIcon::SetIcon(const QIcon& icon, std::u16string_view tip, std::u16string_view balloon) {
     netui::LogText(u"CTrayIcon:SetIcon()-1");
     m_record.uFlags = 0;
     DWORD command = NIM_ADD;
@@ -92,13 +95,13 @@ BOOL CTrayIcon::SetIcon(const QIcon& icon, std::u16string_view tip, std::u16stri
     if (command == NIM_DELETE || !ok)
         m_record.hIcon = QIcon();  // a failed add is tried again by the next call
     if (!ok)
-        netui::LogPrintf(u"CTrayIcon:SetIcon() *** FAILED *** GetLastError = %d", static_cast<int>(GetLastShellError()));
+        netui::LogPrintf(u"CTrayIcon:SetIcon() *** FAILED *** GetLastError = %d",
+                         static_cast<int>(GetLastShellError()));
     netui::LogText(u"CTrayIcon:SetIcon()-End");
     return ok;
 }
 
-int CTrayIcon::ShowPopupMenu(CMenu* menu)
-{
+int CTrayIcon::ShowPopupMenu(CMenu* menu) {
     CMenu* sub = menu ? menu->GetSubMenu(0) : nullptr;
     if (!sub)
         return 0;

@@ -7,8 +7,7 @@
 
 using namespace plat;
 
-void CTabDialog::RegisterTemplate()
-{
+void CTabDialog::RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         DialogTemplate t;
@@ -26,40 +25,40 @@ void CTabDialog::RegisterTemplate()
     });
 }
 
-int CTabDialog::TabTextAlignStyle(int tabIndex, int languageIndex) { return tabIndex == 1 && languageIndex == 11 ? 3 : 4; }
+int CTabDialog::TabTextAlignStyle(int tabIndex, int languageIndex) {
+    return tabIndex == 1 && languageIndex == 11 ? 3 : 4;
+}
 
-CTabDialog::CTabDialog() : CDialog(kTemplateId) { RegisterTemplate(); }
+CTabDialog::CTabDialog() : CDialog(kTemplateId) {
+    RegisterTemplate();
+}
 
-CTabDialog::~CTabDialog()
-{
+CTabDialog::~CTabDialog() {
     m_pages.clear();
     m_buttons.clear();
     DestroyWindow();
 }
 
-void CTabDialog::DoDataExchange()
-{
+void CTabDialog::DoDataExchange() {
     m_btnHome.SubclassDlgItem(kHomeButtonId, this);
     m_btnJoin.SubclassDlgItem(kJoinButtonId, this);
     m_btnOther.SubclassDlgItem(kOtherButtonId, this);
 }
 
-CHoverTextButton* CTabDialog::GetTabButton(int controlId)
-{
+CHoverTextButton* CTabDialog::GetTabButton(int controlId) {
     switch (controlId) {
-    case kHomeButtonId:
-        return &m_btnHome;
-    case kJoinButtonId:
-        return &m_btnJoin;
-    case kOtherButtonId:
-        return &m_btnOther;
-    default:
-        return nullptr;
+        case kHomeButtonId:
+            return &m_btnHome;
+        case kJoinButtonId:
+            return &m_btnJoin;
+        case kOtherButtonId:
+            return &m_btnOther;
+        default:
+            return nullptr;
     }
 }
 
-void CTabDialog::SetupTabButton(int controlId, std::u16string_view caption, int alignStyle)
-{
+void CTabDialog::SetupTabButton(int controlId, std::u16string_view caption, int alignStyle) {
     CHoverTextButton* b = GetTabButton(controlId);
     if (!b)
         return;
@@ -69,22 +68,19 @@ void CTabDialog::SetupTabButton(int controlId, std::u16string_view caption, int 
     b->SetTextAlign(alignStyle);
 }
 
-int CTabDialog::AddPage(CTabPage* page, CHoverTextButton* button)
-{
+int CTabDialog::AddPage(CTabPage* page, CHoverTextButton* button) {
     m_pages[m_nPageCount] = page;
     m_buttons[m_nPageCount] = button;
     ++m_nPageCount;
     return 1;
 }
 
-CTabPage* CTabDialog::GetPage(int index) const
-{
+CTabPage* CTabDialog::GetPage(int index) const {
     auto it = m_pages.find(index);
     return it == m_pages.end() ? nullptr : it->second;
 }
 
-void CTabDialog::LayoutPages()
-{
+void CTabDialog::LayoutPages() {
     CWnd* placeholder = GetDlgItem(kPlaceholderId);
     if (!placeholder)
         return;
@@ -100,8 +96,7 @@ void CTabDialog::LayoutPages()
         first->ShowWindow(SW_SHOW);
 }
 
-void CTabDialog::ResetTabButtons()
-{
+void CTabDialog::ResetTabButtons() {
     for (auto& [index, button] : m_buttons) {
         if (!button)
             continue;
@@ -111,16 +106,14 @@ void CTabDialog::ResetTabButtons()
     }
 }
 
-void CTabDialog::Highlight(CHoverTextButton* button)
-{
+void CTabDialog::Highlight(CHoverTextButton* button) {
     if (!button)
         return;
     button->SetBitmap(kSelectedTabBitmap);
     button->SetTextColor(kSelectedText);
 }
 
-BOOL CTabDialog::OnCommand(WPARAM wParam, LPARAM lParam)
-{
+BOOL CTabDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     netui::LogPrintf(u"CTabDialog::OnCommand(0x%08x,0x%08x)", static_cast<unsigned>(wParam),
                      static_cast<unsigned>(static_cast<std::uintptr_t>(lParam)));
     if (wParam > 0xFFFF)
@@ -153,8 +146,7 @@ BOOL CTabDialog::OnCommand(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-int CTabDialog::fnSetActivePage(int index, int refresh, int dump)
-{
+int CTabDialog::fnSetActivePage(int index, int refresh, int dump) {
     netui::LogPrintf(u"CTabDialog::fnSetActivePage: %d", index);
     // A negative index names no page either: refused like one past the end.
     if (index < 0 || index >= m_nPageCount)
@@ -183,8 +175,7 @@ int CTabDialog::fnSetActivePage(int index, int refresh, int dump)
     return 1;
 }
 
-bool CTabDialog::OnCtlColor(CtlColor& colors, CWnd* control, UINT ctlType)
-{
+bool CTabDialog::OnCtlColor(CtlColor& colors, CWnd* control, UINT ctlType) {
     if (control == this && ctlType == CTLCOLOR_DLG) {
         colors.brush = m_background;
         return true;

@@ -4,6 +4,8 @@
 
 namespace netui::res {
 
-bool PicturesBuiltIn() { return QFile::exists(QStringLiteral(":/res/icon/128.png")); }
+bool PicturesBuiltIn() {
+    return QFile::exists(QStringLiteral(":/res/icon/128.png"));
+}
 
 }  // namespace netui::res

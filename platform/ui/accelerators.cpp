@@ -11,15 +11,13 @@ namespace plat {
 namespace {
 
 std::mutex g_tablesMutex;
-std::map<int, AcceleratorTable>& Tables()
-{
+std::map<int, AcceleratorTable>& Tables() {
     static std::map<int, AcceleratorTable> t;
     return t;
 }
 
 // GUI thread only.
-std::map<HWND, AcceleratorTable>& Installed()
-{
+std::map<HWND, AcceleratorTable>& Installed() {
     static std::map<HWND, AcceleratorTable> t;
     return t;
 }
@@ -28,14 +26,12 @@ constexpr int kModifierMask = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltM
 
 }  // namespace
 
-void RegisterAcceleratorTable(int resourceId, AcceleratorTable table)
-{
+void RegisterAcceleratorTable(int resourceId, AcceleratorTable table) {
     std::lock_guard lock(g_tablesMutex);
     Tables()[resourceId] = std::move(table);
 }
 
-std::optional<AcceleratorTable> LoadAccelerators(int resourceId)
-{
+std::optional<AcceleratorTable> LoadAccelerators(int resourceId) {
     std::lock_guard lock(g_tablesMutex);
     auto it = Tables().find(resourceId);
     if (it == Tables().end())
@@ -43,8 +39,7 @@ std::optional<AcceleratorTable> LoadAccelerators(int resourceId)
     return it->second;
 }
 
-void SetWindowAccelerators(HWND target, AcceleratorTable table)
-{
+void SetWindowAccelerators(HWND target, AcceleratorTable table) {
     if (table.empty())
         Installed().erase(target);
     else
@@ -53,8 +48,7 @@ void SetWindowAccelerators(HWND target, AcceleratorTable table)
 
 namespace detail {
 
-bool TranslateAccelerator(const QKeyEvent& event, const QWidget* widget)
-{
+bool TranslateAccelerator(const QKeyEvent& event, const QWidget* widget) {
     if (!widget || Installed().empty())
         return false;
     const int mods = static_cast<int>(event.modifiers()) & kModifierMask;

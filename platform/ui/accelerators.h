@@ -15,9 +15,9 @@ class QWidget;
 namespace plat {
 
 struct Accelerator {
-    int key = 0;          // Qt::Key
-    int modifiers = 0;    // Qt::KeyboardModifiers as an int (Qt::AltModifier ...)
-    UINT command = 0;     // WM_COMMAND id sent, with notification code 1
+    int key = 0;        // Qt::Key
+    int modifiers = 0;  // Qt::KeyboardModifiers as an int (Qt::AltModifier ...)
+    UINT command = 0;   // WM_COMMAND id sent, with notification code 1
 };
 using AcceleratorTable = std::vector<Accelerator>;
 

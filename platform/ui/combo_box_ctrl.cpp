@@ -8,19 +8,16 @@
 
 namespace plat {
 
-QWidget* CComboBox::CreateWidget(QWidget* parent)
-{
+QWidget* CComboBox::CreateWidget(QWidget* parent) {
     return new detail::HostWidget<QComboBox>(this, detail::HostMode::Native, parent);
 }
 
-void CComboBox::OnCreate()
-{
+void CComboBox::OnCreate() {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     QObject::connect(c, &QComboBox::activated, Context(), [this] { NotifyParent(CBN_SELCHANGE); });
 }
 
-int CComboBox::AddString(std::u16string_view text)
-{
+int CComboBox::AddString(std::u16string_view text) {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     if (!c)
         return -1;
@@ -28,8 +25,7 @@ int CComboBox::AddString(std::u16string_view text)
     return c->count() - 1;
 }
 
-int CComboBox::InsertString(int index, std::u16string_view text)
-{
+int CComboBox::InsertString(int index, std::u16string_view text) {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     if (!c)
         return -1;
@@ -38,8 +34,7 @@ int CComboBox::InsertString(int index, std::u16string_view text)
     return at;
 }
 
-int CComboBox::DeleteString(int index)
-{
+int CComboBox::DeleteString(int index) {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     if (!c || index < 0 || index >= c->count())
         return -1;
@@ -47,26 +42,22 @@ int CComboBox::DeleteString(int index)
     return c->count();
 }
 
-void CComboBox::ResetContent()
-{
+void CComboBox::ResetContent() {
     if (auto* c = qobject_cast<QComboBox*>(GetWidget()))
         c->clear();
 }
 
-int CComboBox::GetCount() const
-{
+int CComboBox::GetCount() const {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     return c ? c->count() : 0;
 }
 
-int CComboBox::GetCurSel() const
-{
+int CComboBox::GetCurSel() const {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     return c ? c->currentIndex() : -1;
 }
 
-int CComboBox::SetCurSel(int index)
-{
+int CComboBox::SetCurSel(int index) {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     if (!c)
         return -1;
@@ -78,14 +69,12 @@ int CComboBox::SetCurSel(int index)
     return index;
 }
 
-std::u16string CComboBox::GetLBText(int index) const
-{
+std::u16string CComboBox::GetLBText(int index) const {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     return c && index >= 0 && index < c->count() ? FromQString(c->itemText(index)) : std::u16string();
 }
 
-int CComboBox::FindStringExact(int startAfter, std::u16string_view text) const
-{
+int CComboBox::FindStringExact(int startAfter, std::u16string_view text) const {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     if (!c)
         return -1;
@@ -96,14 +85,12 @@ int CComboBox::FindStringExact(int startAfter, std::u16string_view text) const
     return -1;
 }
 
-void CComboBox::SetItemData(int index, std::intptr_t data)
-{
+void CComboBox::SetItemData(int index, std::intptr_t data) {
     if (auto* c = qobject_cast<QComboBox*>(GetWidget()))
         c->setItemData(index, QVariant::fromValue<qlonglong>(data));
 }
 
-std::intptr_t CComboBox::GetItemData(int index) const
-{
+std::intptr_t CComboBox::GetItemData(int index) const {
     auto* c = qobject_cast<QComboBox*>(GetWidget());
     return c ? static_cast<std::intptr_t>(c->itemData(index).toLongLong()) : 0;
 }

@@ -17,8 +17,8 @@ public:
     int DeleteString(int index);
     void ResetContent();
     int GetCount() const;
-    int GetCurSel() const;        // -1 when nothing is selected
-    int SetCurSel(int index);     // -1 clears the selection
+    int GetCurSel() const;     // -1 when nothing is selected
+    int SetCurSel(int index);  // -1 clears the selection
     std::u16string GetLBText(int index) const;
     int FindStringExact(int startAfter, std::u16string_view text) const;
     void SetItemData(int index, std::intptr_t data);

@@ -15,8 +15,7 @@ namespace plat {
 
 CDialog::CDialog(int templateId, CWnd* parent) : m_templateId(templateId), m_parentWnd(parent) {}
 
-CDialog::~CDialog()
-{
+CDialog::~CDialog() {
     // Controls go before the dialog's own window.
     if (GetWidget()) {
         if (IsGuiThread())
@@ -27,17 +26,17 @@ CDialog::~CDialog()
     m_templateControls.clear();
 }
 
-QWidget* CDialog::CreateWidget(QWidget* parent)
-{
+QWidget* CDialog::CreateWidget(QWidget* parent) {
     auto* d = new detail::HostWidget<QDialog>(this, detail::HostMode::Custom, parent);
     d->setModal(false);
     return d;
 }
 
-bool CDialog::CreateWithoutTemplate(CWnd*) { return false; }
+bool CDialog::CreateWithoutTemplate(CWnd*) {
+    return false;
+}
 
-bool CDialog::Create(int templateId, CWnd* parent)
-{
+bool CDialog::Create(int templateId, CWnd* parent) {
     m_templateId = templateId;
     m_parentWnd = parent;
     bool ok = false;
@@ -49,8 +48,7 @@ bool CDialog::Create(int templateId, CWnd* parent)
     return ok;
 }
 
-bool CDialog::Build(CWnd* parent)
-{
+bool CDialog::Build(CWnd* parent) {
     if (GetWidget())
         return false;
     m_templateControls.clear();  // windowless leftovers of an earlier run
@@ -72,8 +70,7 @@ bool CDialog::Build(CWnd* parent)
     return GetWidget() != nullptr;
 }
 
-bool CDialog::BuildFromTemplate(const DialogTemplate& tmpl, CWnd* parent)
-{
+bool CDialog::BuildFromTemplate(const DialogTemplate& tmpl, CWnd* parent) {
     const QFont font = TemplateFont(tmpl.fontFace, tmpl.fontPoints);
     m_units = DialogBaseUnits(font);
     CreateParams p;
@@ -107,8 +104,7 @@ bool CDialog::BuildFromTemplate(const DialogTemplate& tmpl, CWnd* parent)
     return true;
 }
 
-void CDialog::OnDlgItemReplaced(int, CWnd* old)
-{
+void CDialog::OnDlgItemReplaced(int, CWnd* old) {
     for (auto it = m_templateControls.begin(); it != m_templateControls.end(); ++it)
         if (it->get() == old) {
             m_templateControls.erase(it);
@@ -116,17 +112,17 @@ void CDialog::OnDlgItemReplaced(int, CWnd* old)
         }
 }
 
-BOOL CDialog::OnInitDialog() { return 1; }
+BOOL CDialog::OnInitDialog() {
+    return 1;
+}
 
-void CDialog::ShowModal()
-{
+void CDialog::ShowModal() {
     QWidget* w = GetWidget();
     w->setWindowModality(Qt::ApplicationModal);
     ShowWindow(SW_SHOW);
 }
 
-std::intptr_t CDialog::DoModal()
-{
+std::intptr_t CDialog::DoModal() {
     {
         std::lock_guard lock(m_modalMutex);
         if (m_modalRunning)
@@ -174,8 +170,7 @@ std::intptr_t CDialog::DoModal()
     return built ? m_result : -1;
 }
 
-void CDialog::EndDialog(int result)
-{
+void CDialog::EndDialog(int result) {
     {
         std::lock_guard lock(m_modalMutex);
         m_result = result;
@@ -190,39 +185,39 @@ void CDialog::EndDialog(int result)
         m_loop->quit();
 }
 
-bool CDialog::IsModalRunning() const
-{
+bool CDialog::IsModalRunning() const {
     std::lock_guard lock(m_modalMutex);
     return m_modalRunning && !m_ended;
 }
 
-void CDialog::OnOK() { EndDialog(IDOK); }
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnOK() {
+    EndDialog(IDOK);
+}
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
-BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
-{
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (CWnd::OnCommand(wParam, lParam))
         return 1;
     switch (LOWORD(wParam)) {
-    case IDOK:
-        OnOK();
-        return 1;
-    case IDCANCEL:
-        OnCancel();
-        return 1;
-    default:
-        return 0;
+        case IDOK:
+            OnOK();
+            return 1;
+        case IDCANCEL:
+            OnCancel();
+            return 1;
+        default:
+            return 0;
     }
 }
 
-void CDialog::OnClose()
-{
+void CDialog::OnClose() {
     // Closing a dialog is its Cancel.
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-int CDialog::GetDefID() const
-{
+int CDialog::GetDefID() const {
     if (m_defId)
         return m_defId;
     for (CWnd* c : GetChildren())
@@ -231,36 +226,36 @@ int CDialog::GetDefID() const
     return IDOK;
 }
 
-void CDialog::SetDefID(int id)
-{
+void CDialog::SetDefID(int id) {
     m_defId = id;
     for (CWnd* c : GetChildren())
         if (auto* b = qobject_cast<QPushButton*>(c->GetWidget()))
             b->setDefault(c->GetDlgCtrlID() == id);
 }
 
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case DM_SETDEFID:
-        SetDefID(static_cast<int>(wParam));
-        return 1;
-    case DM_GETDEFID:
-        return static_cast<LRESULT>(MAKEWPARAM(GetDefID(), 0x534B /* DC_HASDEFID */));
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+        case DM_SETDEFID:
+            SetDefID(static_cast<int>(wParam));
+            return 1;
+        case DM_GETDEFID:
+            return static_cast<LRESULT>(MAKEWPARAM(GetDefID(), 0x534B /* DC_HASDEFID */));
+        default:
+            return CWnd::DefWindowProc(message, wParam, lParam);
     }
 }
 
-RECT CDialog::MapDialogRect(const RECT& dialogUnits) const { return plat::MapDialogRect(m_units, dialogUnits); }
+RECT CDialog::MapDialogRect(const RECT& dialogUnits) const {
+    return plat::MapDialogRect(m_units, dialogUnits);
+}
 
-bool CDialog::IsDialogMessage(MSG& msg)
-{
+bool CDialog::IsDialogMessage(MSG& msg) {
     if (msg.message != WM_KEYDOWN)
         return false;
     if (msg.wParam == VK_ESCAPE) {
         CWnd* cancel = GetDlgItem(IDCANCEL);
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), cancel ? HwndToLParam(cancel->GetSafeHwnd()) : 0);
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    cancel ? HwndToLParam(cancel->GetSafeHwnd()) : 0);
         return true;
     }
     if (msg.wParam != VK_RETURN)

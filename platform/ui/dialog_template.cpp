@@ -11,14 +11,12 @@ namespace plat {
 namespace {
 
 std::mutex g_mutex;
-std::map<int, DialogTemplate>& Templates()
-{
+std::map<int, DialogTemplate>& Templates() {
     static std::map<int, DialogTemplate> t;
     return t;
 }
 
-int MulDiv(int value, int num, int den)
-{
+int MulDiv(int value, int num, int den) {
     const long long p = static_cast<long long>(value) * num;
     return static_cast<int>((p >= 0 ? p + den / 2 : p - den / 2) / den);
 }
@@ -26,8 +24,7 @@ int MulDiv(int value, int num, int den)
 }  // namespace
 
 DialogItem Item(int id, ControlKind kind, int x, int y, int cx, int cy, std::u16string text, DWORD extraStyle,
-                DWORD exStyle)
-{
+                DWORD exStyle) {
     DialogItem item;
     item.id = id;
     item.kind = kind;
@@ -38,15 +35,13 @@ DialogItem Item(int id, ControlKind kind, int x, int y, int cx, int cy, std::u16
     return item;
 }
 
-void RegisterDialogTemplate(DialogTemplate tmpl)
-{
+void RegisterDialogTemplate(DialogTemplate tmpl) {
     std::lock_guard lock(g_mutex);
     const int id = tmpl.id;
     Templates()[id] = std::move(tmpl);
 }
 
-std::optional<DialogTemplate> FindDialogTemplate(int id)
-{
+std::optional<DialogTemplate> FindDialogTemplate(int id) {
     std::lock_guard lock(g_mutex);
     auto it = Templates().find(id);
     if (it == Templates().end())
@@ -54,11 +49,10 @@ std::optional<DialogTemplate> FindDialogTemplate(int id)
     return it->second;
 }
 
-QFont TemplateFont(const std::u16string& face, int points)
-{
+QFont TemplateFont(const std::u16string& face, int points) {
     const QString name = ToQString(face);
-    static const char* const kShellFaces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif",
-                                              "Microsoft Sans Serif", "Tahoma", "Segoe UI"};
+    static const char* const kShellFaces[] = {"MS Shell Dlg",         "MS Shell Dlg 2", "MS Sans Serif",
+                                              "Microsoft Sans Serif", "Tahoma",         "Segoe UI"};
     QFont font;
     bool shell = false;
     for (const char* f : kShellFaces)
@@ -70,10 +64,10 @@ QFont TemplateFont(const std::u16string& face, int points)
     return font;
 }
 
-DialogUnits DialogBaseUnits(const QFont& font)
-{
+DialogUnits DialogBaseUnits(const QFont& font) {
     const QFontMetrics fm(font);
-    const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width =
+        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     DialogUnits u;
     u.baseX = (width / 26 + 1) / 2;
     u.baseY = fm.height();
@@ -84,8 +78,7 @@ DialogUnits DialogBaseUnits(const QFont& font)
     return u;
 }
 
-RECT MapDialogRect(const DialogUnits& u, const RECT& r)
-{
+RECT MapDialogRect(const DialogUnits& u, const RECT& r) {
     return RECT{MulDiv(r.left, u.baseX, 4), MulDiv(r.top, u.baseY, 8), MulDiv(r.right, u.baseX, 4),
                 MulDiv(r.bottom, u.baseY, 8)};
 }

@@ -13,8 +13,8 @@
 namespace plat {
 
 enum class ControlKind {
-    Static,    // text (SS_LEFT, SS_CENTER, SS_RIGHT), picture (SS_BITMAP) or line (SS_ETCHEDHORZ)
-    Button,    // push button, default push button, check box, radio button (by BS_ style)
+    Static,  // text (SS_LEFT, SS_CENTER, SS_RIGHT), picture (SS_BITMAP) or line (SS_ETCHEDHORZ)
+    Button,  // push button, default push button, check box, radio button (by BS_ style)
     GroupBox,
     Edit,
     ComboBox,
@@ -51,8 +51,8 @@ void RegisterDialogTemplate(DialogTemplate tmpl);
 std::optional<DialogTemplate> FindDialogTemplate(int id);
 
 struct DialogUnits {
-    int baseX = 6;  // average character width in pixels
-    int baseY = 13; // character height in pixels
+    int baseX = 6;   // average character width in pixels
+    int baseY = 13;  // character height in pixels
     friend bool operator==(const DialogUnits&, const DialogUnits&) = default;
 };
 

@@ -9,8 +9,7 @@
 namespace plat {
 namespace {
 
-int QtTextFlags(UINT format)
-{
+int QtTextFlags(UINT format) {
     int f = 0;
     if (format & DT_CENTER)
         f |= Qt::AlignHCenter;
@@ -33,8 +32,7 @@ int QtTextFlags(UINT format)
     return f;
 }
 
-QString PrepareText(const QFontMetrics& fm, std::u16string_view text, const RECT& rect, UINT format)
-{
+QString PrepareText(const QFontMetrics& fm, std::u16string_view text, const RECT& rect, UINT format) {
     QString s = ToQString(text);
     if (format & DT_END_ELLIPSIS)
         s = fm.elidedText(s, Qt::ElideRight, rect.Width(), QtTextFlags(format) & ~Qt::TextWordWrap);
@@ -43,17 +41,16 @@ QString PrepareText(const QFontMetrics& fm, std::u16string_view text, const RECT
 
 }  // namespace
 
-RECT MeasureText(const QFont& font, std::u16string_view text, const RECT& rect, UINT format)
-{
+RECT MeasureText(const QFont& font, std::u16string_view text, const RECT& rect, UINT format) {
     const QFontMetrics fm(font);
     const QRect r = fm.boundingRect(ToQRect(rect), QtTextFlags(format), PrepareText(fm, text, rect, format));
     return FromQRect(r);
 }
 
-RECT DrawText(QPainter& painter, std::u16string_view text, const RECT& rect, UINT format)
-{
+RECT DrawText(QPainter& painter, std::u16string_view text, const RECT& rect, UINT format) {
     QRect used;
-    painter.drawText(ToQRect(rect), QtTextFlags(format), PrepareText(painter.fontMetrics(), text, rect, format), &used);
+    painter.drawText(ToQRect(rect), QtTextFlags(format),
+                     PrepareText(painter.fontMetrics(), text, rect, format), &used);
     return FromQRect(used);
 }
 

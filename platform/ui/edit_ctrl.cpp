@@ -13,8 +13,7 @@ namespace plat {
 using detail::HostMode;
 using detail::HostWidget;
 
-QWidget* CEdit::CreateWidget(QWidget* parent)
-{
+QWidget* CEdit::CreateWidget(QWidget* parent) {
     if (GetStyle() & ES_MULTILINE) {
         auto* e = new HostWidget<QPlainTextEdit>(this, HostMode::Native, parent);
         e->setReadOnly(GetStyle() & ES_READONLY);
@@ -31,8 +30,7 @@ QWidget* CEdit::CreateWidget(QWidget* parent)
     return e;
 }
 
-void CEdit::OnCreate()
-{
+void CEdit::OnCreate() {
     auto notify = [this] { NotifyParent(EN_CHANGE); };
     if (auto* e = qobject_cast<QLineEdit*>(GetWidget()))
         QObject::connect(e, &QLineEdit::textChanged, Context(), notify);
@@ -40,16 +38,14 @@ void CEdit::OnCreate()
         QObject::connect(m, &QPlainTextEdit::textChanged, Context(), notify);
 }
 
-void CEdit::ApplyWindowText()
-{
+void CEdit::ApplyWindowText() {
     if (auto* e = qobject_cast<QLineEdit*>(GetWidget()))
         e->setText(ToQString(m_text));
     else if (auto* m = qobject_cast<QPlainTextEdit*>(GetWidget()))
         m->setPlainText(ToQString(m_text));
 }
 
-std::u16string CEdit::ReadWindowText() const
-{
+std::u16string CEdit::ReadWindowText() const {
     if (auto* e = qobject_cast<QLineEdit*>(GetWidget()))
         return FromQString(e->text());
     if (auto* m = qobject_cast<QPlainTextEdit*>(GetWidget()))
@@ -57,14 +53,12 @@ std::u16string CEdit::ReadWindowText() const
     return m_text;
 }
 
-void CEdit::SetLimitText(int maxChars)
-{
+void CEdit::SetLimitText(int maxChars) {
     if (auto* e = qobject_cast<QLineEdit*>(GetWidget()))
         e->setMaxLength(maxChars > 0 ? maxChars : 32767);
 }
 
-void CEdit::SetSel(int start, int end)
-{
+void CEdit::SetSel(int start, int end) {
     auto* e = qobject_cast<QLineEdit*>(GetWidget());
     if (!e)
         return;
@@ -81,8 +75,7 @@ void CEdit::SetSel(int start, int end)
     e->setSelection(start, stop - start);
 }
 
-void CEdit::SetReadOnly(bool readOnly)
-{
+void CEdit::SetReadOnly(bool readOnly) {
     if (auto* e = qobject_cast<QLineEdit*>(GetWidget()))
         e->setReadOnly(readOnly);
     else if (auto* m = qobject_cast<QPlainTextEdit*>(GetWidget()))

@@ -22,8 +22,7 @@ class CaptionDrag : public QObject {
 public:
     CaptionDrag(QWidget* window, QPoint offset) : m_window(window), m_offset(offset) {}
 
-    bool eventFilter(QObject*, QEvent* e) override
-    {
+    bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::MouseMove && m_window) {
             auto* me = static_cast<QMouseEvent*>(e);
             if (me->buttons() & Qt::LeftButton) {
@@ -47,8 +46,7 @@ private:
 // then gives dialogs their Enter and Escape handling.
 class ApplicationFilter : public QObject {
 public:
-    bool eventFilter(QObject* obj, QEvent* e) override
-    {
+    bool eventFilter(QObject* obj, QEvent* e) override {
         const QEvent::Type t = e->type();
         if (t != QEvent::KeyPress && t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
             t != QEvent::MouseMove && t != QEvent::MouseButtonDblClick)
@@ -83,24 +81,25 @@ public:
             return top && top->IsDialogMessage(msg);
         }
         auto* me = static_cast<QMouseEvent*>(e);
-        const QPoint p = wnd->GetWidget() ? wnd->GetWidget()->mapFromGlobal(me->globalPosition().toPoint()) : QPoint();
+        const QPoint p =
+            wnd->GetWidget() ? wnd->GetWidget()->mapFromGlobal(me->globalPosition().toPoint()) : QPoint();
         msg.lParam = MAKELPARAM(p.x(), p.y());
         msg.wParam = MouseKeyFlags(me->buttons(), me->modifiers());
         msg.pt = POINT{me->globalPosition().toPoint().x(), me->globalPosition().toPoint().y()};
         const bool right = me->button() == Qt::RightButton;
         switch (t) {
-        case QEvent::MouseButtonPress:
-            msg.message = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
-            break;
-        case QEvent::MouseButtonRelease:
-            msg.message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
-            break;
-        case QEvent::MouseButtonDblClick:
-            msg.message = WM_LBUTTONDBLCLK;
-            break;
-        default:
-            msg.message = WM_MOUSEMOVE;
-            break;
+            case QEvent::MouseButtonPress:
+                msg.message = right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+                break;
+            case QEvent::MouseButtonRelease:
+                msg.message = right ? WM_RBUTTONUP : WM_LBUTTONUP;
+                break;
+            case QEvent::MouseButtonDblClick:
+                msg.message = WM_LBUTTONDBLCLK;
+                break;
+            default:
+                msg.message = WM_MOUSEMOVE;
+                break;
         }
         return WalkPreTranslate(msg);
     }
@@ -113,20 +112,24 @@ private:
 
 }  // namespace
 
-WidgetEventScope::WidgetEventScope() { ++g_eventDepth; }
-WidgetEventScope::~WidgetEventScope() { --g_eventDepth; }
-int WidgetEventDepth() { return g_eventDepth; }
+WidgetEventScope::WidgetEventScope() {
+    ++g_eventDepth;
+}
+WidgetEventScope::~WidgetEventScope() {
+    --g_eventDepth;
+}
+int WidgetEventDepth() {
+    return g_eventDepth;
+}
 
-void PaintWindow(CWnd* owner, QWidget* widget)
-{
+void PaintWindow(CWnd* owner, QWidget* widget) {
     QPainter painter(widget);
     if (!(owner->GetExStyle() & WS_EX_TRANSPARENT))
         owner->OnEraseBkgnd(painter);
     owner->OnPaint(painter);
 }
 
-void ApplyCtlColorPalette(CWnd* owner, QWidget* widget)
-{
+void ApplyCtlColorPalette(CWnd* owner, QWidget* widget) {
     const CtlColor c = owner->QueryCtlColor(owner->CtlColorType());
     if (!c.text && !c.brush && !c.textBackground)
         return;
@@ -150,8 +153,7 @@ void ApplyCtlColorPalette(CWnd* owner, QWidget* widget)
         widget->setAutoFillBackground(fill.has_value());
 }
 
-WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
-{
+WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     WPARAM f = 0;
     if (buttons & Qt::LeftButton)
         f |= MK_LBUTTON;
@@ -164,8 +166,7 @@ WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
     return f;
 }
 
-WPARAM VirtualKeyFromQt(int key)
-{
+WPARAM VirtualKeyFromQt(int key) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return static_cast<WPARAM>('A' + (key - Qt::Key_A));
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
@@ -173,43 +174,42 @@ WPARAM VirtualKeyFromQt(int key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return VK_TAB;
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Space:
-        return VK_SPACE;
-    case Qt::Key_PageUp:
-        return VK_PRIOR;
-    case Qt::Key_PageDown:
-        return VK_NEXT;
-    case Qt::Key_End:
-        return VK_END;
-    case Qt::Key_Home:
-        return VK_HOME;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    default:
-        return 0;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        default:
+            return 0;
     }
 }
 
-void InstallApplicationFilter()
-{
+void InstallApplicationFilter() {
     static ApplicationFilter* filter = nullptr;
     if (filter || !QApplication::instance())
         return;
@@ -218,8 +218,7 @@ void InstallApplicationFilter()
     QApplication::instance()->installEventFilter(filter);
 }
 
-void BeginCaptionDrag(QWidget* widget)
-{
+void BeginCaptionDrag(QWidget* widget) {
     QWidget* window = widget ? widget->window() : nullptr;
     if (!window)
         return;

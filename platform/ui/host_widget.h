@@ -58,8 +58,7 @@ class HostWidget : public Base, public HostLink {
 public:
     template <class... Args>
     HostWidget(CWnd* owner, HostMode mode, Args&&... args)
-        : Base(std::forward<Args>(args)...), HostLink(owner), m_mode(mode)
-    {
+        : Base(std::forward<Args>(args)...), HostLink(owner), m_mode(mode) {
         if (mode == HostMode::Custom)
             this->setMouseTracking(true);
         m_hoverTimer.setSingleShot(true);
@@ -73,22 +72,21 @@ public:
     }
 
 protected:
-    LRESULT Send(UINT message, WPARAM w, LPARAM l) { return m_owner ? m_owner->WindowProc(message, w, l) : 0; }
+    LRESULT Send(UINT message, WPARAM w, LPARAM l) {
+        return m_owner ? m_owner->WindowProc(message, w, l) : 0;
+    }
     bool Custom() const { return m_owner && m_mode == HostMode::Custom; }
-    LPARAM PosParam(const QMouseEvent* e) const
-    {
+    LPARAM PosParam(const QMouseEvent* e) const {
         const QPoint p = e->position().toPoint();
         return MAKELPARAM(p.x(), p.y());
     }
 
-    bool event(QEvent* e) override
-    {
+    bool event(QEvent* e) override {
         WidgetEventScope scope;
         return Base::event(e);
     }
 
-    void paintEvent(QPaintEvent* e) override
-    {
+    void paintEvent(QPaintEvent* e) override {
         if (Custom()) {
             PaintWindow(m_owner, this);
             return;
@@ -98,8 +96,7 @@ protected:
         Base::paintEvent(e);
     }
 
-    void mousePressEvent(QMouseEvent* e) override
-    {
+    void mousePressEvent(QMouseEvent* e) override {
         if (!Custom())
             return Base::mousePressEvent(e);
         const WPARAM flags = MouseKeyFlags(e->buttons(), e->modifiers());
@@ -109,8 +106,7 @@ protected:
             Send(WM_RBUTTONDOWN, flags, PosParam(e));
     }
 
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
+    void mouseReleaseEvent(QMouseEvent* e) override {
         if (!Custom())
             return Base::mouseReleaseEvent(e);
         const WPARAM flags = MouseKeyFlags(e->buttons(), e->modifiers());
@@ -120,16 +116,14 @@ protected:
             Send(WM_RBUTTONUP, flags, PosParam(e));
     }
 
-    void mouseDoubleClickEvent(QMouseEvent* e) override
-    {
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (!Custom())
             return Base::mouseDoubleClickEvent(e);
         if (e->button() == Qt::LeftButton)
             Send(WM_LBUTTONDBLCLK, MouseKeyFlags(e->buttons(), e->modifiers()), PosParam(e));
     }
 
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
+    void mouseMoveEvent(QMouseEvent* e) override {
         if (!Custom())
             return Base::mouseMoveEvent(e);
         if (m_owner->HoverTracked())
@@ -137,8 +131,7 @@ protected:
         Send(WM_MOUSEMOVE, MouseKeyFlags(e->buttons(), e->modifiers()), PosParam(e));
     }
 
-    void leaveEvent(QEvent* e) override
-    {
+    void leaveEvent(QEvent* e) override {
         m_hoverTimer.stop();
         if (m_owner && m_owner->LeaveTracked()) {
             m_owner->ClearTracking();
@@ -148,8 +141,7 @@ protected:
         Base::leaveEvent(e);
     }
 
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         if (!Custom())
             return Base::keyPressEvent(e);
         const WPARAM vk = VirtualKeyFromQt(e->key());
@@ -159,36 +151,31 @@ protected:
             Base::keyPressEvent(e);
     }
 
-    void showEvent(QShowEvent* e) override
-    {
+    void showEvent(QShowEvent* e) override {
         Base::showEvent(e);
         if (!e->spontaneous())
             Send(WM_SHOWWINDOW, 1, 0);
     }
 
-    void hideEvent(QHideEvent* e) override
-    {
+    void hideEvent(QHideEvent* e) override {
         Base::hideEvent(e);
         if (!e->spontaneous())
             Send(WM_SHOWWINDOW, 0, 0);
     }
 
-    void resizeEvent(QResizeEvent* e) override
-    {
+    void resizeEvent(QResizeEvent* e) override {
         Base::resizeEvent(e);
         Send(WM_SIZE, 0, MAKELPARAM(e->size().width(), e->size().height()));
     }
 
-    void closeEvent(QCloseEvent* e) override
-    {
+    void closeEvent(QCloseEvent* e) override {
         if (!m_owner)
             return Base::closeEvent(e);
         e->ignore();  // the window decides in its WM_CLOSE handler
         Send(WM_CLOSE, 0, 0);
     }
 
-    void changeEvent(QEvent* e) override
-    {
+    void changeEvent(QEvent* e) override {
         Base::changeEvent(e);
         if (e->type() == QEvent::ActivationChange && this->isWindow())
             Send(WM_ACTIVATE, this->isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0);

@@ -8,8 +8,7 @@
 
 namespace plat {
 
-QWidget* CListCtrl::CreateWidget(QWidget* parent)
-{
+QWidget* CListCtrl::CreateWidget(QWidget* parent) {
     auto* t = new detail::HostWidget<QTreeWidget>(this, detail::HostMode::Native, parent);
     t->setRootIsDecorated(false);
     t->setUniformRowHeights(true);
@@ -19,27 +18,25 @@ QWidget* CListCtrl::CreateWidget(QWidget* parent)
     return t;
 }
 
-void CListCtrl::OnCreate()
-{
+void CListCtrl::OnCreate() {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     QObject::connect(t, &QTreeWidget::itemSelectionChanged, Context(),
                      [this] { Notify(LVN_ITEMCHANGED, GetSelectedItem(), 0, LVIS_SELECTED); });
-    QObject::connect(t, &QTreeWidget::itemDoubleClicked, Context(), [this, t](QTreeWidgetItem* item, int column) {
-        Notify(NM_DBLCLK, t->indexOfTopLevelItem(item), column);
-    });
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, Context(),
+                     [this, t](QTreeWidgetItem* item, int column) {
+                         Notify(NM_DBLCLK, t->indexOfTopLevelItem(item), column);
+                     });
     WatchHeader(t->header());
 }
 
-void CListCtrl::WatchHeader(QHeaderView* header)
-{
+void CListCtrl::WatchHeader(QHeaderView* header) {
     header->setSectionsClickable(true);
     header->setStretchLastSection(false);
     QObject::connect(header, &QHeaderView::sectionClicked, Context(),
                      [this](int section) { Notify(LVN_COLUMNCLICK, -1, section); });
 }
 
-void CListCtrl::Notify(UINT code, int item, int subItem, UINT newState)
-{
+void CListCtrl::Notify(UINT code, int item, int subItem, UINT newState) {
     if (!GetParent())
         return;
     NMLISTVIEW nm;
@@ -50,8 +47,7 @@ void CListCtrl::Notify(UINT code, int item, int subItem, UINT newState)
     GetParent()->WindowProc(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&nm));
 }
 
-int CListCtrl::InsertColumn(int column, std::u16string_view heading, int, int width)
-{
+int CListCtrl::InsertColumn(int column, std::u16string_view heading, int, int width) {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     if (!t)
         return -1;
@@ -59,8 +55,7 @@ int CListCtrl::InsertColumn(int column, std::u16string_view heading, int, int wi
     const int count = t->columnCount();
     const int at = column < 0 || column > count ? count : column;
     QStringList labels;
-    for (int i = 0; i < count; ++i)
-        labels << header->text(i);
+    for (int i = 0; i < count; ++i) labels << header->text(i);
     labels.insert(at, ToQString(heading));
     t->setColumnCount(count + 1);
     t->setHeaderLabels(labels);
@@ -69,14 +64,12 @@ int CListCtrl::InsertColumn(int column, std::u16string_view heading, int, int wi
     return at;
 }
 
-int CListCtrl::GetColumnCount() const
-{
+int CListCtrl::GetColumnCount() const {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     return t ? t->columnCount() : 0;
 }
 
-int CListCtrl::InsertItem(int item, std::u16string_view text)
-{
+int CListCtrl::InsertItem(int item, std::u16string_view text) {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     if (!t)
         return -1;
@@ -87,8 +80,7 @@ int CListCtrl::InsertItem(int item, std::u16string_view text)
     return at;
 }
 
-bool CListCtrl::SetItemText(int item, int subItem, std::u16string_view text)
-{
+bool CListCtrl::SetItemText(int item, int subItem, std::u16string_view text) {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     QTreeWidgetItem* row = t ? t->topLevelItem(item) : nullptr;
     if (!row || subItem < 0 || subItem >= t->columnCount())
@@ -97,15 +89,13 @@ bool CListCtrl::SetItemText(int item, int subItem, std::u16string_view text)
     return true;
 }
 
-std::u16string CListCtrl::GetItemText(int item, int subItem) const
-{
+std::u16string CListCtrl::GetItemText(int item, int subItem) const {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     QTreeWidgetItem* row = t ? t->topLevelItem(item) : nullptr;
     return row ? FromQString(row->text(subItem)) : std::u16string();
 }
 
-bool CListCtrl::DeleteAllItems()
-{
+bool CListCtrl::DeleteAllItems() {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     if (!t)
         return false;
@@ -113,14 +103,12 @@ bool CListCtrl::DeleteAllItems()
     return true;
 }
 
-int CListCtrl::GetItemCount() const
-{
+int CListCtrl::GetItemCount() const {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     return t ? t->topLevelItemCount() : 0;
 }
 
-int CListCtrl::GetSelectedItem() const
-{
+int CListCtrl::GetSelectedItem() const {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     if (!t)
         return -1;
@@ -128,8 +116,7 @@ int CListCtrl::GetSelectedItem() const
     return selected.isEmpty() ? -1 : t->indexOfTopLevelItem(selected.front());
 }
 
-bool CListCtrl::SetItemState(int item, UINT state, UINT mask)
-{
+bool CListCtrl::SetItemState(int item, UINT state, UINT mask) {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     QTreeWidgetItem* row = t ? t->topLevelItem(item) : nullptr;
     if (!row)
@@ -141,8 +128,7 @@ bool CListCtrl::SetItemState(int item, UINT state, UINT mask)
     return true;
 }
 
-bool CListCtrl::EnsureVisible(int item)
-{
+bool CListCtrl::EnsureVisible(int item) {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     QTreeWidgetItem* row = t ? t->topLevelItem(item) : nullptr;
     if (!row)
@@ -153,28 +139,24 @@ bool CListCtrl::EnsureVisible(int item)
 
 void CListCtrl::SetExtendedStyle(DWORD) {}  // rows are always selected whole
 
-void CListCtrl::SetItemData(int item, std::intptr_t data)
-{
+void CListCtrl::SetItemData(int item, std::intptr_t data) {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     if (QTreeWidgetItem* row = t ? t->topLevelItem(item) : nullptr)
         row->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(data));
 }
 
-std::intptr_t CListCtrl::GetItemData(int item) const
-{
+std::intptr_t CListCtrl::GetItemData(int item) const {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     QTreeWidgetItem* row = t ? t->topLevelItem(item) : nullptr;
     return row ? static_cast<std::intptr_t>(row->data(0, Qt::UserRole).toLongLong()) : 0;
 }
 
-QHeaderView* CListCtrl::GetHeaderView() const
-{
+QHeaderView* CListCtrl::GetHeaderView() const {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     return t ? t->header() : nullptr;
 }
 
-void CListCtrl::SetHeaderView(QHeaderView* header)
-{
+void CListCtrl::SetHeaderView(QHeaderView* header) {
     auto* t = qobject_cast<QTreeWidget*>(GetWidget());
     if (!t || !header)
         return;

@@ -14,8 +14,7 @@ namespace plat {
 namespace {
 
 std::mutex g_mutex;
-std::map<int, std::vector<MenuItemTemplate>>& Templates()
-{
+std::map<int, std::vector<MenuItemTemplate>>& Templates() {
     static std::map<int, std::vector<MenuItemTemplate>> t;
     return t;
 }
@@ -31,8 +30,7 @@ struct CMenu::Item {
     std::unique_ptr<CMenu> sub;
 };
 
-void RegisterMenuTemplate(int resourceId, std::vector<MenuItemTemplate> items)
-{
+void RegisterMenuTemplate(int resourceId, std::vector<MenuItemTemplate> items) {
     std::lock_guard lock(g_mutex);
     Templates()[resourceId] = std::move(items);
 }
@@ -40,8 +38,7 @@ void RegisterMenuTemplate(int resourceId, std::vector<MenuItemTemplate> items)
 CMenu::CMenu() = default;
 CMenu::~CMenu() = default;
 
-void CMenu::Fill(const std::vector<MenuItemTemplate>& items)
-{
+void CMenu::Fill(const std::vector<MenuItemTemplate>& items) {
     for (const auto& t : items) {
         auto item = std::make_unique<Item>();
         item->id = t.id;
@@ -57,8 +54,7 @@ void CMenu::Fill(const std::vector<MenuItemTemplate>& items)
     }
 }
 
-bool CMenu::LoadMenu(int resourceId)
-{
+bool CMenu::LoadMenu(int resourceId) {
     std::vector<MenuItemTemplate> items;
     {
         std::lock_guard lock(g_mutex);
@@ -73,38 +69,35 @@ bool CMenu::LoadMenu(int resourceId)
     return true;
 }
 
-bool CMenu::CreatePopupMenu()
-{
+bool CMenu::CreatePopupMenu() {
     DestroyMenu();
     m_loaded = true;
     return true;
 }
 
-void CMenu::DestroyMenu()
-{
+void CMenu::DestroyMenu() {
     m_items.clear();
     m_loaded = false;
 }
 
-int CMenu::GetMenuItemCount() const { return m_loaded ? static_cast<int>(m_items.size()) : -1; }
+int CMenu::GetMenuItemCount() const {
+    return m_loaded ? static_cast<int>(m_items.size()) : -1;
+}
 
-UINT CMenu::GetMenuItemID(int position) const
-{
+UINT CMenu::GetMenuItemID(int position) const {
     if (position < 0 || position >= static_cast<int>(m_items.size()))
         return 0xFFFFFFFF;
     const Item& i = *m_items[static_cast<size_t>(position)];
     return i.sub ? 0xFFFFFFFF : i.id;
 }
 
-CMenu* CMenu::GetSubMenu(int position)
-{
+CMenu* CMenu::GetSubMenu(int position) {
     if (position < 0 || position >= static_cast<int>(m_items.size()))
         return nullptr;
     return m_items[static_cast<size_t>(position)]->sub.get();
 }
 
-bool CMenu::AppendMenu(UINT flags, UINT id, std::u16string_view text)
-{
+bool CMenu::AppendMenu(UINT flags, UINT id, std::u16string_view text) {
     if (!m_loaded)
         return false;
     auto item = std::make_unique<Item>();
@@ -115,8 +108,7 @@ bool CMenu::AppendMenu(UINT flags, UINT id, std::u16string_view text)
     return true;
 }
 
-CMenu::Item* CMenu::Find(UINT item, UINT flags, CMenu** container) const
-{
+CMenu::Item* CMenu::Find(UINT item, UINT flags, CMenu** container) const {
     if (flags & MF_BYPOSITION) {
         if (item >= m_items.size())
             return nullptr;
@@ -137,8 +129,7 @@ CMenu::Item* CMenu::Find(UINT item, UINT flags, CMenu** container) const
     return nullptr;
 }
 
-bool CMenu::RemoveMenu(UINT item, UINT flags)
-{
+bool CMenu::RemoveMenu(UINT item, UINT flags) {
     CMenu* container = nullptr;
     Item* found = Find(item, flags, &container);
     if (!found)
@@ -152,8 +143,7 @@ bool CMenu::RemoveMenu(UINT item, UINT flags)
     return false;
 }
 
-UINT CMenu::CheckMenuItem(UINT item, UINT flags)
-{
+UINT CMenu::CheckMenuItem(UINT item, UINT flags) {
     Item* found = Find(item, flags);
     if (!found)
         return 0xFFFFFFFF;
@@ -162,8 +152,7 @@ UINT CMenu::CheckMenuItem(UINT item, UINT flags)
     return previous;
 }
 
-UINT CMenu::EnableMenuItem(UINT item, UINT flags)
-{
+UINT CMenu::EnableMenuItem(UINT item, UINT flags) {
     Item* found = Find(item, flags);
     if (!found)
         return 0xFFFFFFFF;
@@ -172,14 +161,13 @@ UINT CMenu::EnableMenuItem(UINT item, UINT flags)
     return previous;
 }
 
-UINT CMenu::GetMenuState(UINT item, UINT flags) const
-{
+UINT CMenu::GetMenuState(UINT item, UINT flags) const {
     Item* found = Find(item, flags);
-    return found ? found->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP) : 0xFFFFFFFF;
+    return found ? found->flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR | MF_POPUP)
+                 : 0xFFFFFFFF;
 }
 
-bool CMenu::SetMenuItemText(UINT item, UINT flags, std::u16string_view text)
-{
+bool CMenu::SetMenuItemText(UINT item, UINT flags, std::u16string_view text) {
     Item* found = Find(item, flags);
     if (!found)
         return false;
@@ -187,14 +175,12 @@ bool CMenu::SetMenuItemText(UINT item, UINT flags, std::u16string_view text)
     return true;
 }
 
-std::u16string CMenu::GetMenuString(UINT item, UINT flags) const
-{
+std::u16string CMenu::GetMenuString(UINT item, UINT flags) const {
     Item* found = Find(item, flags);
     return found ? found->text : std::u16string();
 }
 
-void CMenu::BuildQtMenu(QMenu& menu, HWND owner) const
-{
+void CMenu::BuildQtMenu(QMenu& menu, HWND owner) const {
     for (const auto& i : m_items) {
         if (i->flags & MF_SEPARATOR) {
             menu.addSeparator();
@@ -210,12 +196,12 @@ void CMenu::BuildQtMenu(QMenu& menu, HWND owner) const
         a->setChecked((i->flags & MF_CHECKED) != 0);
         a->setEnabled((i->flags & (MF_GRAYED | MF_DISABLED)) == 0);
         const UINT id = i->id;
-        QObject::connect(a, &QAction::triggered, &menu, [owner, id] { PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+        QObject::connect(a, &QAction::triggered, &menu,
+                         [owner, id] { PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
     }
 }
 
-bool CMenu::TrackPopupMenu(UINT, int x, int y, CWnd* owner)
-{
+bool CMenu::TrackPopupMenu(UINT, int x, int y, CWnd* owner) {
     if (!m_loaded || m_items.empty() || !owner)
         return false;
     auto* menu = new QMenu(owner->GetWidget());
@@ -226,6 +212,8 @@ bool CMenu::TrackPopupMenu(UINT, int x, int y, CWnd* owner)
     return true;
 }
 
-QMenu* CMenu::ActivePopup() { return g_activePopup.data(); }
+QMenu* CMenu::ActivePopup() {
+    return g_activePopup.data();
+}
 
 }  // namespace plat

@@ -22,50 +22,47 @@ struct ButtonSpec {
     int result;
 };
 
-std::vector<ButtonSpec> ButtonsFor(UINT type)
-{
+std::vector<ButtonSpec> ButtonsFor(UINT type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE:
-        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
-    case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case MB_RETRYCANCEL:
-        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-    default:
-        return {{QMessageBox::Ok, IDOK}};
+        case MB_OKCANCEL:
+            return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_ABORTRETRYIGNORE:
+            return {{QMessageBox::Abort, IDABORT},
+                    {QMessageBox::Retry, IDRETRY},
+                    {QMessageBox::Ignore, IDIGNORE}};
+        case MB_YESNOCANCEL:
+            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_YESNO:
+            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        case MB_RETRYCANCEL:
+            return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        default:
+            return {{QMessageBox::Ok, IDOK}};
     }
 }
 
-QMessageBox::Icon IconFor(UINT type)
-{
+QMessageBox::Icon IconFor(UINT type) {
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR:
-        return QMessageBox::Critical;
-    case MB_ICONQUESTION:
-        return QMessageBox::Question;
-    case MB_ICONWARNING:
-        return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+        case MB_ICONERROR:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONWARNING:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 
 class MessageBoxWnd : public CDialog {
 public:
     MessageBoxWnd(std::u16string_view text, std::u16string_view caption, UINT type, HWND owner)
-        : m_text(text), m_caption(caption), m_type(type), m_owner(owner)
-    {
-    }
+        : m_text(text), m_caption(caption), m_type(type), m_owner(owner) {}
 
 protected:
-    bool CreateWithoutTemplate(CWnd*) override
-    {
+    bool CreateWithoutTemplate(CWnd*) override {
         CWnd* parent = CWnd::FromHandle(m_owner);  // GUI thread: the owner may be gone by now
         if (parent)
             parent = parent->GetTopLevelParent();
@@ -94,14 +91,12 @@ protected:
         return true;
     }
 
-    QWidget* CreateWidget(QWidget* parent) override
-    {
+    QWidget* CreateWidget(QWidget* parent) override {
         auto* box = new detail::HostWidget<QMessageBox>(this, detail::HostMode::Native, parent);
         return box;
     }
 
-    BOOL OnCommand(WPARAM wParam, LPARAM) override
-    {
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
         // Escape: Cancel where there is one; an OK-only box takes it as OK.
         if (LOWORD(wParam) != IDCANCEL)
             return 0;
@@ -125,14 +120,14 @@ private:
 
 }  // namespace
 
-int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type)
-{
+int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type) {
     {
         std::lock_guard lock(g_answersMutex);
         if (!g_answers.empty()) {
             const int answer = g_answers.front();
             g_answers.pop_front();
-            g_answered.push_back(MessageBoxRecord{std::u16string(text), std::u16string(caption), type, answer});
+            g_answered.push_back(
+                MessageBoxRecord{std::u16string(text), std::u16string(caption), type, answer});
             return answer;
         }
     }
@@ -141,21 +136,18 @@ int MessageBox(HWND owner, std::u16string_view text, std::u16string_view caption
     return result < 0 ? 0 : static_cast<int>(result);
 }
 
-void MessageBoxAnswers::SetNextAnswer(int answer)
-{
+void MessageBoxAnswers::SetNextAnswer(int answer) {
     std::lock_guard lock(g_answersMutex);
     g_answers.push_back(answer);
 }
 
-void MessageBoxAnswers::Reset()
-{
+void MessageBoxAnswers::Reset() {
     std::lock_guard lock(g_answersMutex);
     g_answers.clear();
     g_answered.clear();
 }
 
-std::vector<MessageBoxRecord> MessageBoxAnswers::Answered()
-{
+std::vector<MessageBoxRecord> MessageBoxAnswers::Answered() {
     std::lock_guard lock(g_answersMutex);
     return g_answered;
 }

@@ -11,13 +11,11 @@
 namespace plat {
 namespace detail {
 
-bool IsInputMessage(UINT message)
-{
+bool IsInputMessage(UINT message) {
     return (message >= WM_KEYDOWN && message <= 0x0109) || (message >= WM_MOUSEMOVE && message <= 0x020E);
 }
 
-bool WalkPreTranslate(MSG& msg)
-{
+bool WalkPreTranslate(MSG& msg) {
     // Handles, not pointers: a handler may end windows of the chain.
     std::vector<HWND> chain;
     for (CWnd* w = LookupWindow(msg.hwnd); w; w = w->IsTopLevel() ? nullptr : w->GetParent())
@@ -34,8 +32,7 @@ bool WalkPreTranslate(MSG& msg)
 
 namespace {
 
-void Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+void Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = detail::LookupWindow(hwnd);
     if (!wnd)
         return;
@@ -60,8 +57,7 @@ void Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!hwnd)
         return 0;
     if (auto path = detail::RemoteSocketPath(hwnd))
@@ -72,8 +68,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!hwnd || detail::RemoteSocketPath(hwnd) || !IsWindow(hwnd))
         return 0;
     LRESULT result = 0;
@@ -88,8 +83,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-BOOL ShowWindow(HWND hwnd, int cmd)
-{
+BOOL ShowWindow(HWND hwnd, int cmd) {
     if (auto path = detail::RemoteSocketPath(hwnd))
         return PostToWindowSocket(*path, kRemoteShowMessage, static_cast<WPARAM>(cmd), 0) ? 1 : 0;
     BOOL result = 0;
@@ -100,8 +94,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
     return result;
 }
 
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     if (auto path = detail::RemoteSocketPath(hwnd)) {
         const int cmd = (flags & SWP_HIDEWINDOW) ? SW_HIDE : SW_SHOW;
         return PostToWindowSocket(*path, kRemoteShowMessage, static_cast<WPARAM>(cmd), 0) ? 1 : 0;

@@ -8,32 +8,29 @@
 namespace plat {
 namespace {
 
-const char* Folder(ResourceKind kind)
-{
+const char* Folder(ResourceKind kind) {
     switch (kind) {
-    case ResourceKind::Png:
-        return "png";
-    case ResourceKind::Gif:
-        return "gif";
-    case ResourceKind::Icon:
-        return "icon";
-    case ResourceKind::Bitmap:
-        break;
+        case ResourceKind::Png:
+            return "png";
+        case ResourceKind::Gif:
+            return "gif";
+        case ResourceKind::Icon:
+            return "icon";
+        case ResourceKind::Bitmap:
+            break;
     }
     return "bitmap";
 }
 
 std::mutex g_stringsMutex;
-std::map<int, std::u16string>& Strings()
-{
+std::map<int, std::u16string>& Strings() {
     static std::map<int, std::u16string> s;
     return s;
 }
 
 }  // namespace
 
-QString ResourcePath(ResourceKind kind, int id, bool twoX)
-{
+QString ResourcePath(ResourceKind kind, int id, bool twoX) {
     const char* ext = kind == ResourceKind::Gif ? ".gif" : ".png";
     return QStringLiteral(":/res/%1/%2%3%4")
         .arg(QLatin1String(Folder(kind)))
@@ -42,8 +39,7 @@ QString ResourcePath(ResourceKind kind, int id, bool twoX)
         .arg(QLatin1String(ext));
 }
 
-QImage LoadResourceImage(ResourceKind kind, int id)
-{
+QImage LoadResourceImage(ResourceKind kind, int id) {
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     if (ratio > 1.0 && kind != ResourceKind::Gif) {
         QImage big(ResourcePath(kind, id, true));
@@ -55,8 +51,7 @@ QImage LoadResourceImage(ResourceKind kind, int id)
     return QImage(ResourcePath(kind, id));
 }
 
-QIcon LoadResourceIcon(int id)
-{
+QIcon LoadResourceIcon(int id) {
     QIcon icon;
     for (bool twoX : {false, true}) {
         const QString path = ResourcePath(ResourceKind::Icon, id, twoX);
@@ -66,16 +61,16 @@ QIcon LoadResourceIcon(int id)
     return icon;
 }
 
-QSize LogicalSize(const QImage& image) { return image.deviceIndependentSize().toSize(); }
+QSize LogicalSize(const QImage& image) {
+    return image.deviceIndependentSize().toSize();
+}
 
-void RegisterStringResource(int id, std::u16string text)
-{
+void RegisterStringResource(int id, std::u16string text) {
     std::lock_guard lock(g_stringsMutex);
     Strings()[id] = std::move(text);
 }
 
-std::optional<std::u16string> LoadStringResource(int id)
-{
+std::optional<std::u16string> LoadStringResource(int id) {
     std::lock_guard lock(g_stringsMutex);
     auto it = Strings().find(id);
     if (it == Strings().end())

@@ -14,37 +14,36 @@ thread_local DWORD t_lastError = 0;
 
 class QtTrayShell : public TrayShell {
 public:
-    BOOL Notify(DWORD command, const NotifyIconData& d, DWORD* error) override
-    {
+    BOOL Notify(DWORD command, const NotifyIconData& d, DWORD* error) override {
         const auto key = std::make_pair(d.hWnd, d.uID);
         auto it = m_icons.find(key);
         switch (command) {
-        case NIM_ADD:
-            if (it != m_icons.end() || !QSystemTrayIcon::isSystemTrayAvailable()) {
-                *error = ERROR_TRAY_UNAVAILABLE;
+            case NIM_ADD:
+                if (it != m_icons.end() || !QSystemTrayIcon::isSystemTrayAvailable()) {
+                    *error = ERROR_TRAY_UNAVAILABLE;
+                    return 0;
+                }
+                it = m_icons.emplace(key, std::make_unique<Entry>()).first;
+                Apply(*it->second, d);
+                it->second->icon.show();
+                return 1;
+            case NIM_MODIFY:
+                if (it == m_icons.end()) {
+                    *error = ERROR_TRAY_UNAVAILABLE;
+                    return 0;
+                }
+                Apply(*it->second, d);
+                return 1;
+            case NIM_DELETE:
+                if (it == m_icons.end()) {
+                    *error = ERROR_TRAY_UNAVAILABLE;
+                    return 0;
+                }
+                m_icons.erase(it);
+                return 1;
+            default:
+                *error = ERROR_INVALID_PARAMETER;
                 return 0;
-            }
-            it = m_icons.emplace(key, std::make_unique<Entry>()).first;
-            Apply(*it->second, d);
-            it->second->icon.show();
-            return 1;
-        case NIM_MODIFY:
-            if (it == m_icons.end()) {
-                *error = ERROR_TRAY_UNAVAILABLE;
-                return 0;
-            }
-            Apply(*it->second, d);
-            return 1;
-        case NIM_DELETE:
-            if (it == m_icons.end()) {
-                *error = ERROR_TRAY_UNAVAILABLE;
-                return 0;
-            }
-            m_icons.erase(it);
-            return 1;
-        default:
-            *error = ERROR_INVALID_PARAMETER;
-            return 0;
         }
     }
 
@@ -57,8 +56,7 @@ private:
         bool connected = false;
     };
 
-    static void Apply(Entry& e, const NotifyIconData& d)
-    {
+    static void Apply(Entry& e, const NotifyIconData& d) {
         e.hwnd = d.hWnd;
         e.id = d.uID;
         if (d.uFlags & NIF_MESSAGE)
@@ -92,24 +90,26 @@ private:
 
 TrayShell* g_shell = nullptr;  // GUI thread only
 
-TrayShell& CurrentShell()
-{
+TrayShell& CurrentShell() {
     static QtTrayShell* qtShell = new QtTrayShell;  // kept to the end: icons must not outlive Qt
     return g_shell ? *g_shell : *qtShell;
 }
 
 }  // namespace
 
-BOOL Shell_NotifyIcon(DWORD command, const NotifyIconData& data)
-{
+BOOL Shell_NotifyIcon(DWORD command, const NotifyIconData& data) {
     DWORD error = 0;
     const BOOL ok = CurrentShell().Notify(command, data, &error);
     t_lastError = ok ? 0 : error;
     return ok;
 }
 
-DWORD GetLastShellError() { return t_lastError; }
+DWORD GetLastShellError() {
+    return t_lastError;
+}
 
-void SetTrayShell(TrayShell* shell) { g_shell = shell; }
+void SetTrayShell(TrayShell* shell) {
+    g_shell = shell;
+}
 
 }  // namespace plat

@@ -12,8 +12,7 @@ constexpr unsigned kStaticDoubleClicked = 1;  // STN_DBLCLK
 
 }  // namespace
 
-UINT StaticTextFormat(DWORD style)
-{
+UINT StaticTextFormat(DWORD style) {
     UINT format = DT_WORDBREAK;
     const DWORD type = style & SS_TYPEMASK;
     if (type == SS_CENTER)
@@ -25,14 +24,12 @@ UINT StaticTextFormat(DWORD style)
     return format;
 }
 
-void CStatic::SetBitmap(const QImage& image)
-{
+void CStatic::SetBitmap(const QImage& image) {
     m_image = image;
     Invalidate();
 }
 
-void CStatic::OnPaint(QPainter& painter)
-{
+void CStatic::OnPaint(QPainter& painter) {
     const DWORD type = GetStyle() & SS_TYPEMASK;
     RECT rc;
     GetClientRect(&rc);
@@ -63,14 +60,12 @@ void CStatic::OnPaint(QPainter& painter)
     DrawText(painter, m_text, rc, format);
 }
 
-void CStatic::OnLButtonUp(UINT, POINT)
-{
+void CStatic::OnLButtonUp(UINT, POINT) {
     if (GetStyle() & SS_NOTIFY)
         NotifyParent(STN_CLICKED);
 }
 
-void CStatic::OnLButtonDblClk(UINT, POINT)
-{
+void CStatic::OnLButtonDblClk(UINT, POINT) {
     if (GetStyle() & SS_NOTIFY)
         NotifyParent(kStaticDoubleClicked);
 }

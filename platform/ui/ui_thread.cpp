@@ -27,8 +27,7 @@ struct Queue {
     int wakeFd = -1;
 };
 
-Queue& TheQueue()
-{
+Queue& TheQueue() {
     static Queue* q = [] {
         auto* created = new Queue;  // lives for the whole process: workers may post during exit
         created->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -37,8 +36,7 @@ Queue& TheQueue()
     return *q;
 }
 
-void Wake(Queue& q)
-{
+void Wake(Queue& q) {
     const std::uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(q.wakeFd, &one, sizeof one);
 }
@@ -47,28 +45,24 @@ void Wake(Queue& q)
 // still sees the jobs queued after it.
 class Pump : public QObject {
 public:
-    Pump() : m_notifier(TheQueue().wakeFd, QSocketNotifier::Read, this)
-    {
+    Pump() : m_notifier(TheQueue().wakeFd, QSocketNotifier::Read, this) {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Pump::OnWake);
     }
 
-    void OnWake()
-    {
+    void OnWake() {
         std::uint64_t count = 0;
         [[maybe_unused]] ssize_t n = ::read(TheQueue().wakeFd, &count, sizeof count);
         Schedule();
     }
 
-    void Schedule()
-    {
+    void Schedule() {
         if (m_scheduled)
             return;
         m_scheduled = true;
         QMetaObject::invokeMethod(this, &Pump::RunOne, Qt::QueuedConnection);
     }
 
-    void RunOne()
-    {
+    void RunOne() {
         m_scheduled = false;
         std::function<void()> job;
         bool more = false;
@@ -93,8 +87,7 @@ private:
 
 Pump* g_pump = nullptr;  // GUI thread only
 
-void CloseQueue()
-{
+void CloseQueue() {
     Queue& q = TheQueue();
     std::deque<std::function<void()>> dropped;
     {
@@ -109,21 +102,21 @@ void CloseQueue()
     g_pump = nullptr;
 }
 
-void StartQueueWithApplication() { EnsureGuiThreadQueue(); }
+void StartQueueWithApplication() {
+    EnsureGuiThreadQueue();
+}
 
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(StartQueueWithApplication)
 
-bool IsGuiThread()
-{
+bool IsGuiThread() {
     Queue& q = TheQueue();
     std::lock_guard lock(q.mutex);
     return q.open && q.guiThread == std::this_thread::get_id();
 }
 
-void EnsureGuiThreadQueue()
-{
+void EnsureGuiThreadQueue() {
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     if (g_pump)
@@ -140,8 +133,7 @@ void EnsureGuiThreadQueue()
     Wake(q);  // jobs queued before the application existed
 }
 
-void PostToGuiThread(std::function<void()> job)
-{
+void PostToGuiThread(std::function<void()> job) {
     Queue& q = TheQueue();
     bool wake = false;
     {
@@ -155,8 +147,7 @@ void PostToGuiThread(std::function<void()> job)
         Wake(q);
 }
 
-bool RunOnGuiThread(const std::function<void()>& job)
-{
+bool RunOnGuiThread(const std::function<void()>& job) {
     if (IsGuiThread()) {
         job();
         return true;
@@ -185,8 +176,7 @@ bool RunOnGuiThread(const std::function<void()>& job)
     return *finished;
 }
 
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs)
-{
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {

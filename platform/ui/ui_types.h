@@ -22,29 +22,51 @@ using LRESULT = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
 using COLORREF = std::uint32_t;  // 0x00BBGGRR
 
-inline LPARAM HwndToLParam(HWND h) { return reinterpret_cast<LPARAM>(h); }
-inline HWND HwndFromLParam(LPARAM l) { return reinterpret_cast<HWND>(l); }
-inline HWND HwndFromNumber(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
-inline std::uintptr_t HwndNumber(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }
+inline LPARAM HwndToLParam(HWND h) {
+    return reinterpret_cast<LPARAM>(h);
+}
+inline HWND HwndFromLParam(LPARAM l) {
+    return reinterpret_cast<HWND>(l);
+}
+inline HWND HwndFromNumber(std::uintptr_t n) {
+    return reinterpret_cast<HWND>(n);
+}
+inline std::uintptr_t HwndNumber(HWND h) {
+    return reinterpret_cast<std::uintptr_t>(h);
+}
 
-constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) { return (lo & 0xFFFFu) | ((hi & 0xFFFFu) << 16); }
-constexpr LPARAM MAKELPARAM(int lo, int hi)
-{
+constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
+    return (lo & 0xFFFFu) | ((hi & 0xFFFFu) << 16);
+}
+constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<std::uint32_t>((static_cast<unsigned>(lo) & 0xFFFFu) |
                                                           ((static_cast<unsigned>(hi) & 0xFFFFu) << 16)));
 }
-constexpr unsigned LOWORD(std::uintptr_t v) { return static_cast<unsigned>(v & 0xFFFFu); }
-constexpr unsigned HIWORD(std::uintptr_t v) { return static_cast<unsigned>((v >> 16) & 0xFFFFu); }
-constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(l & 0xFFFF); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
+constexpr unsigned LOWORD(std::uintptr_t v) {
+    return static_cast<unsigned>(v & 0xFFFFu);
+}
+constexpr unsigned HIWORD(std::uintptr_t v) {
+    return static_cast<unsigned>((v >> 16) & 0xFFFFu);
+}
+constexpr int GET_X_LPARAM(LPARAM l) {
+    return static_cast<std::int16_t>(l & 0xFFFF);
+}
+constexpr int GET_Y_LPARAM(LPARAM l) {
+    return static_cast<std::int16_t>((l >> 16) & 0xFFFF);
+}
 
-constexpr COLORREF RGB(int r, int g, int b)
-{
+constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 struct POINT {
     int x = 0;
@@ -68,7 +90,12 @@ struct RECT {
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void Offset(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void Offset(int dx, int dy) {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 

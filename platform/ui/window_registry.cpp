@@ -24,14 +24,12 @@ struct Registry {
     std::uintptr_t next = 0x10000;            // small numbers stay free for HWND_TOPMOST and friends
 };
 
-Registry& TheRegistry()
-{
+Registry& TheRegistry() {
     static Registry* r = new Registry;  // outlives every window, also during exit
     return *r;
 }
 
-bool SameTitle(std::u16string_view a, std::u16string_view b)
-{
+bool SameTitle(std::u16string_view a, std::u16string_view b) {
     return ToQString(a).compare(ToQString(b), Qt::CaseInsensitive) == 0;
 }
 
@@ -39,8 +37,7 @@ bool SameTitle(std::u16string_view a, std::u16string_view b)
 
 namespace detail {
 
-HWND RegisterWindow(CWnd* wnd)
-{
+HWND RegisterWindow(CWnd* wnd) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     const std::uintptr_t id = r.next++;
@@ -48,23 +45,20 @@ HWND RegisterWindow(CWnd* wnd)
     return HwndFromNumber(id);
 }
 
-void UnregisterWindow(HWND h)
-{
+void UnregisterWindow(HWND h) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     r.entries.erase(HwndNumber(h));
 }
 
-CWnd* LookupWindow(HWND h)
-{
+CWnd* LookupWindow(HWND h) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.entries.find(HwndNumber(h));
     return it == r.entries.end() ? nullptr : it->second.wnd;
 }
 
-void UpdateWindowEntry(HWND h, std::u16string_view title, std::u16string_view className, bool topLevel)
-{
+void UpdateWindowEntry(HWND h, std::u16string_view title, std::u16string_view className, bool topLevel) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.entries.find(HwndNumber(h));
@@ -75,8 +69,7 @@ void UpdateWindowEntry(HWND h, std::u16string_view title, std::u16string_view cl
     it->second.topLevel = topLevel;
 }
 
-HWND RegisterRemoteWindow(const std::string& socketPath)
-{
+HWND RegisterRemoteWindow(const std::string& socketPath) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     for (const auto& [id, e] : r.entries)
@@ -87,8 +80,7 @@ HWND RegisterRemoteWindow(const std::string& socketPath)
     return HwndFromNumber(id);
 }
 
-std::optional<std::string> RemoteSocketPath(HWND h)
-{
+std::optional<std::string> RemoteSocketPath(HWND h) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.entries.find(HwndNumber(h));
@@ -97,8 +89,7 @@ std::optional<std::string> RemoteSocketPath(HWND h)
     return it->second.remotePath;
 }
 
-std::vector<HWND> LiveWindows()
-{
+std::vector<HWND> LiveWindows() {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     std::vector<HWND> out;
@@ -110,8 +101,7 @@ std::vector<HWND> LiveWindows()
 
 }  // namespace detail
 
-HWND FindWindow(const char16_t* className, std::u16string_view title)
-{
+HWND FindWindow(const char16_t* className, std::u16string_view title) {
     {
         Registry& r = TheRegistry();
         std::lock_guard lock(r.mutex);
@@ -131,8 +121,7 @@ HWND FindWindow(const char16_t* className, std::u16string_view title)
     return detail::RegisterRemoteWindow(path);
 }
 
-bool IsWindow(HWND h)
-{
+bool IsWindow(HWND h) {
     if (!h)
         return false;
     if (auto path = detail::RemoteSocketPath(h))

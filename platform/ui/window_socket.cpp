@@ -37,16 +37,14 @@ static_assert(sizeof(Record) == 24);
 std::mutex g_folderMutex;
 std::string g_folderOverride;
 
-std::string DefaultFolder()
-{
+std::string DefaultFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime)
         return std::string(runtime) + "/plat-windows";
     return "/tmp/plat-windows-" + std::to_string(::getuid());
 }
 
-bool PeerIsSameUser(int fd)
-{
+bool PeerIsSameUser(int fd) {
     ucred cred{};
     socklen_t len = sizeof cred;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
@@ -54,8 +52,7 @@ bool PeerIsSameUser(int fd)
     return cred.uid == ::getuid();
 }
 
-bool FillAddress(const std::string& path, sockaddr_un& addr)
-{
+bool FillAddress(const std::string& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path)
@@ -65,8 +62,7 @@ bool FillAddress(const std::string& path, sockaddr_un& addr)
 }
 
 // Connected socket to a listener of the same user, or -1.
-int ConnectTo(const std::string& path)
-{
+int ConnectTo(const std::string& path) {
     sockaddr_un addr;
     if (!FillAddress(path, addr))
         return -1;
@@ -80,37 +76,32 @@ int ConnectTo(const std::string& path)
     return fd;
 }
 
-bool EnsureFolder(const std::string& folder)
-{
+bool EnsureFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st{};
+    struct stat st {};
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-void SetWindowSocketFolder(const std::string& folder)
-{
+void SetWindowSocketFolder(const std::string& folder) {
     std::lock_guard lock(g_folderMutex);
     g_folderOverride = folder;
 }
 
-std::string WindowSocketFolder()
-{
+std::string WindowSocketFolder() {
     std::lock_guard lock(g_folderMutex);
     return g_folderOverride.empty() ? DefaultFolder() : g_folderOverride;
 }
 
-std::string WindowSocketPath(std::u16string_view title)
-{
+std::string WindowSocketPath(std::u16string_view title) {
     const QByteArray key = ToQString(title).toLower().toUtf8();
     const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
     return WindowSocketFolder() + "/" + hash.toStdString() + ".sock";
 }
 
-bool ProbeWindowSocket(const std::string& path)
-{
+bool ProbeWindowSocket(const std::string& path) {
     const int fd = ConnectTo(path);
     if (fd < 0)
         return false;
@@ -118,8 +109,7 @@ bool ProbeWindowSocket(const std::string& path)
     return true;
 }
 
-bool PostToWindowSocket(const std::string& path, UINT message, WPARAM wParam, LPARAM lParam)
-{
+bool PostToWindowSocket(const std::string& path, UINT message, WPARAM wParam, LPARAM lParam) {
     const int fd = ConnectTo(path);
     if (fd < 0)
         return false;
@@ -147,8 +137,7 @@ struct WindowSocketListener::Impl {
     std::unique_ptr<QSocketNotifier> acceptNotifier;
     std::vector<std::unique_ptr<Connection>> connections;
 
-    bool Listen()
-    {
+    bool Listen() {
         if (!EnsureFolder(WindowSocketFolder()))
             return false;
         sockaddr_un addr;
@@ -177,8 +166,7 @@ struct WindowSocketListener::Impl {
         return true;
     }
 
-    void Accept()
-    {
+    void Accept() {
         for (;;) {
             const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0)
@@ -198,8 +186,7 @@ struct WindowSocketListener::Impl {
         }
     }
 
-    void Read(Connection* conn)
-    {
+    void Read(Connection* conn) {
         char buf[sizeof(Record)];
         const ssize_t n = ::recv(conn->fd, buf, sizeof buf - conn->data.size(), 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
@@ -217,7 +204,8 @@ struct WindowSocketListener::Impl {
         const bool accepted =
             rec.magic == kMagic && (rec.message >= WM_USER || rec.message == kRemoteShowMessage);
         if (accepted)
-            PostMessage(target, rec.message, static_cast<WPARAM>(rec.wParam), static_cast<LPARAM>(rec.lParam));
+            PostMessage(target, rec.message, static_cast<WPARAM>(rec.wParam),
+                        static_cast<LPARAM>(rec.lParam));
         else
             ReportProblem("refused a window message from another process: not an application message");
         const char reply = accepted ? 1 : 0;
@@ -225,8 +213,7 @@ struct WindowSocketListener::Impl {
         Drop(conn);
     }
 
-    void Drop(Connection* conn)
-    {
+    void Drop(Connection* conn) {
         // Called from the notifier's own signal: it goes away once the signal has returned.
         conn->notifier->setEnabled(false);
         conn->notifier.release()->deleteLater();
@@ -238,8 +225,7 @@ struct WindowSocketListener::Impl {
             }
     }
 
-    void Close()
-    {
+    void Close() {
         connections.clear();
         acceptNotifier.reset();
         if (listenFd >= 0) {
@@ -250,15 +236,14 @@ struct WindowSocketListener::Impl {
     }
 };
 
-WindowSocketListener::WindowSocketListener(HWND target, std::u16string_view title) : m_impl(std::make_unique<Impl>())
-{
+WindowSocketListener::WindowSocketListener(HWND target, std::u16string_view title)
+    : m_impl(std::make_unique<Impl>()) {
     m_impl->target = target;
     m_impl->path = WindowSocketPath(title);
     m_impl->Listen();
 }
 
-WindowSocketListener::~WindowSocketListener()
-{
+WindowSocketListener::~WindowSocketListener() {
     for (auto& c : m_impl->connections) {
         c->notifier.reset();
         ::close(c->fd);
@@ -267,6 +252,8 @@ WindowSocketListener::~WindowSocketListener()
     m_impl->Close();
 }
 
-bool WindowSocketListener::IsListening() const { return m_impl->listenFd >= 0; }
+bool WindowSocketListener::IsListening() const {
+    return m_impl->listenFd >= 0;
+}
 
 }  // namespace plat

@@ -17,12 +17,11 @@ struct WindowTimers::Timer {
 };
 
 WindowTimers::WindowTimers(FireFn fire)
-    : m_fire(std::move(fire)), m_context(std::make_unique<QObject>()), m_alive(std::make_shared<bool>(true))
-{
-}
+    : m_fire(std::move(fire)),
+      m_context(std::make_unique<QObject>()),
+      m_alive(std::make_shared<bool>(true)) {}
 
-WindowTimers::~WindowTimers()
-{
+WindowTimers::~WindowTimers() {
     *m_alive = false;
     KillAll();
     // Ended from inside a timer's own signal: Qt still holds the emitting timer.
@@ -30,8 +29,7 @@ WindowTimers::~WindowTimers()
         m_context.release()->deleteLater();
 }
 
-void WindowTimers::Set(UINT_PTR id, UINT periodMs)
-{
+void WindowTimers::Set(UINT_PTR id, UINT periodMs) {
     Kill(id);
     auto t = std::make_unique<Timer>();
     t->periodMs = std::max<UINT>(periodMs, 1);
@@ -52,8 +50,7 @@ void WindowTimers::Set(UINT_PTR id, UINT periodMs)
     m_timers[id] = std::move(t);
 }
 
-bool WindowTimers::Kill(UINT_PTR id)
-{
+bool WindowTimers::Kill(UINT_PTR id) {
     auto it = m_timers.find(id);
     if (it == m_timers.end())
         return false;
@@ -63,14 +60,11 @@ bool WindowTimers::Kill(UINT_PTR id)
     return true;
 }
 
-void WindowTimers::KillAll()
-{
-    while (!m_timers.empty())
-        Kill(m_timers.begin()->first);
+void WindowTimers::KillAll() {
+    while (!m_timers.empty()) Kill(m_timers.begin()->first);
 }
 
-void WindowTimers::Arm(Timer& t)
-{
+void WindowTimers::Arm(Timer& t) {
     const std::uint64_t now = CurrentClock().NowMs();
     const std::uint64_t left = t.deadline > now ? t.deadline - now : 0;
     const auto real = CurrentClock().ToRealTime(left);
@@ -79,8 +73,7 @@ void WindowTimers::Arm(Timer& t)
     t.qt->start(static_cast<int>(ms));
 }
 
-void WindowTimers::Wake(UINT_PTR id, unsigned generation)
-{
+void WindowTimers::Wake(UINT_PTR id, unsigned generation) {
     auto it = m_timers.find(id);
     if (it == m_timers.end() || it->second->generation != generation)
         return;
@@ -96,6 +89,8 @@ void WindowTimers::Wake(UINT_PTR id, unsigned generation)
     m_fire(id);  // last: the handler may kill the timer or end the window (and this object)
 }
 
-void WindowTimers::FireDone() { m_inWake = false; }
+void WindowTimers::FireDone() {
+    m_inWake = false;
+}
 
 }  // namespace plat

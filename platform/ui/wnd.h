@@ -144,8 +144,7 @@ public:
     using Handler = std::function<LRESULT(WPARAM, LPARAM)>;
     void OnMessage(UINT message, Handler handler);
     template <class T>
-    void OnMessage(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM))
-    {
+    void OnMessage(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM)) {
         T* self = static_cast<T*>(this);
         OnMessage(message, [self, fn](WPARAM w, LPARAM l) { return (self->*fn)(w, l); });
     }
@@ -242,6 +241,8 @@ private:
 };
 
 // Mouse positions travel in lParam as in Windows.
-inline POINT PointFromLParam(LPARAM l) { return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}; }
+inline POINT PointFromLParam(LPARAM l) {
+    return POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+}
 
 }  // namespace plat

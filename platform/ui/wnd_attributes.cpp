@@ -1,19 +1,17 @@
 // CWnd attributes: text, font, style, cursor, and the windows around this one (children, parent,
 // popups).
-#include "platform/ui/wnd.h"
-
 #include <QApplication>
 #include <QWidget>
 
 #include "platform/ui/qt_convert.h"
 #include "platform/ui/window_registry.h"
+#include "platform/ui/wnd.h"
 
 namespace plat {
 
 // ---- text and font ----
 
-void CWnd::SetWindowText(std::u16string_view text)
-{
+void CWnd::SetWindowText(std::u16string_view text) {
     const bool changed = m_text != text;
     m_text = text;
     ApplyWindowText();
@@ -24,10 +22,11 @@ void CWnd::SetWindowText(std::u16string_view text)
     }
 }
 
-std::u16string CWnd::GetWindowText() const { return ReadWindowText(); }
+std::u16string CWnd::GetWindowText() const {
+    return ReadWindowText();
+}
 
-void CWnd::ApplyWindowText()
-{
+void CWnd::ApplyWindowText() {
     if (!m_widget)
         return;
     if (IsTopLevel())
@@ -36,20 +35,17 @@ void CWnd::ApplyWindowText()
         m_widget->update();
 }
 
-void CWnd::SetDlgItemText(int id, std::u16string_view text)
-{
+void CWnd::SetDlgItemText(int id, std::u16string_view text) {
     if (CWnd* item = GetDlgItem(id))
         item->SetWindowText(text);
 }
 
-std::u16string CWnd::GetDlgItemText(int id) const
-{
+std::u16string CWnd::GetDlgItemText(int id) const {
     CWnd* item = GetDlgItem(id);
     return item ? item->GetWindowText() : std::u16string();
 }
 
-void CWnd::SetFont(const QFont& font, bool redraw)
-{
+void CWnd::SetFont(const QFont& font, bool redraw) {
     if (!m_widget)
         return;
     m_widget->setFont(font);
@@ -57,28 +53,26 @@ void CWnd::SetFont(const QFont& font, bool redraw)
         m_widget->update();
 }
 
-QFont CWnd::GetFont() const { return m_widget ? m_widget->font() : QApplication::font(); }
+QFont CWnd::GetFont() const {
+    return m_widget ? m_widget->font() : QApplication::font();
+}
 
 // ---- the windows around this one ----
 
-CWnd* CWnd::GetDlgItem(int id) const
-{
+CWnd* CWnd::GetDlgItem(int id) const {
     for (CWnd* c : m_children)
         if (c->m_id == id && c->m_widget)
             return c;
     return nullptr;
 }
 
-CWnd* CWnd::GetTopLevelParent()
-{
+CWnd* CWnd::GetTopLevelParent() {
     CWnd* w = this;
-    while (w->m_parent && !w->IsTopLevel())
-        w = w->m_parent;
+    while (w->m_parent && !w->IsTopLevel()) w = w->m_parent;
     return w;
 }
 
-CWnd* CWnd::GetLastActivePopup()
-{
+CWnd* CWnd::GetLastActivePopup() {
     CWnd* best = this;
     for (HWND h : detail::LiveWindows()) {
         CWnd* w = detail::LookupWindow(h);
@@ -90,22 +84,19 @@ CWnd* CWnd::GetLastActivePopup()
 
 // ---- style ----
 
-void CWnd::ModifyStyle(DWORD remove, DWORD add)
-{
+void CWnd::ModifyStyle(DWORD remove, DWORD add) {
     m_style = (m_style & ~remove) | add;
     ApplyStyleToWidget();
 }
 
-void CWnd::ModifyStyleEx(DWORD remove, DWORD add)
-{
+void CWnd::ModifyStyleEx(DWORD remove, DWORD add) {
     m_exStyle = (m_exStyle & ~remove) | add;
     ApplyStyleToWidget();
     if (m_widget)
         m_widget->update();
 }
 
-void CWnd::ApplyStyleToWidget()
-{
+void CWnd::ApplyStyleToWidget() {
     QWidget* w = m_widget.data();
     if (!w)
         return;
@@ -132,14 +123,12 @@ void CWnd::ApplyStyleToWidget()
 
 // ---- cursor ----
 
-void CWnd::SetWindowCursor(const QCursor& cursor)
-{
+void CWnd::SetWindowCursor(const QCursor& cursor) {
     if (m_widget)
         m_widget->setCursor(cursor);
 }
 
-void CWnd::UnsetWindowCursor()
-{
+void CWnd::UnsetWindowCursor() {
     if (m_widget)
         m_widget->unsetCursor();
 }

@@ -1,6 +1,4 @@
 // CWnd creation and lifetime: the widget, the handle, the parent link and subclassing.
-#include "platform/ui/wnd.h"
-
 #include <QApplication>
 #include <QVariant>
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "platform/ui/window_registry.h"
 #include "platform/ui/window_socket.h"
 #include "platform/ui/window_timers.h"
+#include "platform/ui/wnd.h"
 
 namespace plat {
 namespace {
@@ -21,8 +20,7 @@ constexpr char kHandleProperty[] = "platHwnd";
 
 CWnd::CWnd() = default;
 
-CWnd::~CWnd()
-{
+CWnd::~CWnd() {
     // Handlers may capture the derived object, which is gone by now.
     m_messageMap.clear();
     m_commandMap.clear();
@@ -32,18 +30,20 @@ CWnd::~CWnd()
         else if (!RunOnGuiThread([this] { DestroyWindow(); }))
             DetachFromWidget();
     }
-    for (CWnd* child : m_children)
-        child->m_parent = nullptr;
+    for (CWnd* child : m_children) child->m_parent = nullptr;
     if (m_parent)
         m_parent->DetachChild(this);
 }
 
-QWidget* CWnd::GetWidget() const { return m_widget.data(); }
+QWidget* CWnd::GetWidget() const {
+    return m_widget.data();
+}
 
-CWnd* CWnd::FromHandle(HWND hwnd) { return detail::LookupWindow(hwnd); }
+CWnd* CWnd::FromHandle(HWND hwnd) {
+    return detail::LookupWindow(hwnd);
+}
 
-CWnd* CWnd::FromWidget(const QWidget* widget)
-{
+CWnd* CWnd::FromWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant v = w->property(kHandleProperty);
         if (v.isValid())
@@ -52,13 +52,11 @@ CWnd* CWnd::FromWidget(const QWidget* widget)
     return nullptr;
 }
 
-QWidget* CWnd::CreateWidget(QWidget* parent)
-{
+QWidget* CWnd::CreateWidget(QWidget* parent) {
     return new detail::HostWidget<QWidget>(this, detail::HostMode::Custom, parent);
 }
 
-bool CWnd::Create(const CreateParams& params, CWnd* parent)
-{
+bool CWnd::Create(const CreateParams& params, CWnd* parent) {
     if (m_widget || !QApplication::instance())
         return false;
     EnsureGuiThreadQueue();
@@ -95,8 +93,7 @@ bool CWnd::Create(const CreateParams& params, CWnd* parent)
     return true;
 }
 
-bool CWnd::SubclassDlgItem(int id, CWnd* parent)
-{
+bool CWnd::SubclassDlgItem(int id, CWnd* parent) {
     if (!parent || m_widget)
         return false;
     CWnd* old = parent->GetDlgItem(id);
@@ -129,8 +126,7 @@ bool CWnd::SubclassDlgItem(int id, CWnd* parent)
 
 void CWnd::OnDlgItemReplaced(int, CWnd*) {}
 
-void CWnd::DestroyWindow()
-{
+void CWnd::DestroyWindow() {
     if (!m_widget)
         return;
     const auto kids = m_children;
@@ -150,8 +146,7 @@ void CWnd::DestroyWindow()
     }
 }
 
-void CWnd::DetachFromWidget()
-{
+void CWnd::DetachFromWidget() {
     m_timers.reset();
     m_listener.reset();
     m_context.reset();
@@ -167,26 +162,22 @@ void CWnd::DetachFromWidget()
     // The link to the parent stays until this object ends: the parent may outlive the window.
 }
 
-void CWnd::WidgetGone()
-{
+void CWnd::WidgetGone() {
     // The widget went with its Qt parent or the application.
     m_widget.clear();
     DetachFromWidget();
 }
 
-void CWnd::AttachChild(CWnd* child)
-{
+void CWnd::AttachChild(CWnd* child) {
     if (std::find(m_children.begin(), m_children.end(), child) == m_children.end())
         m_children.push_back(child);
 }
 
-void CWnd::DetachChild(CWnd* child)
-{
+void CWnd::DetachChild(CWnd* child) {
     m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
 }
 
-void CWnd::ListenIfTopLevel()
-{
+void CWnd::ListenIfTopLevel() {
     m_listener.reset();
     if (m_widget && IsTopLevel() && !m_text.empty())
         m_listener = std::make_unique<WindowSocketListener>(m_hWnd, m_text);

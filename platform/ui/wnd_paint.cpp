@@ -1,15 +1,13 @@
 // CWnd painting: background and paint defaults, WM_CTLCOLOR colours, and repaint requests.
-#include "platform/ui/wnd.h"
-
 #include <QPainter>
 #include <QWidget>
 
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/wnd.h"
 
 namespace plat {
 
-void CWnd::OnEraseBkgnd(QPainter& painter)
-{
+void CWnd::OnEraseBkgnd(QPainter& painter) {
     const CtlColor c = QueryCtlColor(IsTopLevel() ? CTLCOLOR_DLG : CtlColorType());
     const QRect r = painter.window();
     if (c.brush)
@@ -22,17 +20,17 @@ void CWnd::OnPaint(QPainter&) {}
 
 // ---- colours ----
 
-bool CWnd::OnCtlColor(CtlColor& colors, CWnd* control, UINT ctlType)
-{
+bool CWnd::OnCtlColor(CtlColor& colors, CWnd* control, UINT ctlType) {
     if (control && control != this)
         return control->CtlColorReflect(colors, ctlType);
     return false;
 }
 
-bool CWnd::CtlColorReflect(CtlColor&, UINT) { return false; }
+bool CWnd::CtlColorReflect(CtlColor&, UINT) {
+    return false;
+}
 
-CtlColor CWnd::QueryCtlColor(UINT ctlType)
-{
+CtlColor CWnd::QueryCtlColor(UINT ctlType) {
     CtlColor c;
     if (ctlType == CTLCOLOR_DLG || !m_parent)
         OnCtlColor(c, this, ctlType);
@@ -43,14 +41,12 @@ CtlColor CWnd::QueryCtlColor(UINT ctlType)
 
 // ---- repaint requests ----
 
-void CWnd::Invalidate(bool)
-{
+void CWnd::Invalidate(bool) {
     if (m_widget)
         m_widget->update();
 }
 
-void CWnd::InvalidateRect(const RECT* rect, bool)
-{
+void CWnd::InvalidateRect(const RECT* rect, bool) {
     if (!m_widget)
         return;
     if (rect)
@@ -59,8 +55,7 @@ void CWnd::InvalidateRect(const RECT* rect, bool)
         m_widget->update();
 }
 
-void CWnd::UpdateWindow()
-{
+void CWnd::UpdateWindow() {
     if (m_widget)
         m_widget->repaint();
 }

@@ -1,24 +1,24 @@
 // CWnd placement: visibility and enabling, position and size, coordinates, stacking and focus.
-#include "platform/ui/wnd.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
 #include "platform/ui/qt_convert.h"
+#include "platform/ui/wnd.h"
 
 namespace plat {
 namespace {
 
-void OffsetBy(RECT& r, QPoint by) { r.Offset(by.x(), by.y()); }
+void OffsetBy(RECT& r, QPoint by) {
+    r.Offset(by.x(), by.y());
+}
 
 }  // namespace
 
 // ---- visibility and enabling ----
 
-BOOL CWnd::ShowWindow(int cmd)
-{
+BOOL CWnd::ShowWindow(int cmd) {
     const BOOL wasVisible = (m_style & WS_VISIBLE) ? 1 : 0;
     if (cmd == SW_HIDE)
         m_style &= ~WS_VISIBLE;
@@ -28,43 +28,41 @@ BOOL CWnd::ShowWindow(int cmd)
     if (!w)
         return wasVisible;
     switch (cmd) {
-    case SW_HIDE:
-        w->hide();
-        break;
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-        w->showMinimized();
-        break;
-    case SW_SHOWMAXIMIZED:
-        w->showMaximized();
-        break;
-    case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE:
-        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        w->show();
-        w->setAttribute(Qt::WA_ShowWithoutActivating, false);
-        break;
-    default:
-        if (w->isMinimized())
-            w->showNormal();
-        else
+        case SW_HIDE:
+            w->hide();
+            break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+            w->showMinimized();
+            break;
+        case SW_SHOWMAXIMIZED:
+            w->showMaximized();
+            break;
+        case SW_SHOWNA:
+        case SW_SHOWNOACTIVATE:
+            w->setAttribute(Qt::WA_ShowWithoutActivating, true);
             w->show();
-        if (IsTopLevel() && cmd != SW_SHOWNORMAL)
-            w->activateWindow();
-        break;
+            w->setAttribute(Qt::WA_ShowWithoutActivating, false);
+            break;
+        default:
+            if (w->isMinimized())
+                w->showNormal();
+            else
+                w->show();
+            if (IsTopLevel() && cmd != SW_SHOWNORMAL)
+                w->activateWindow();
+            break;
     }
     return wasVisible;
 }
 
-bool CWnd::IsWindowVisible() const
-{
+bool CWnd::IsWindowVisible() const {
     if (!m_widget || !(m_style & WS_VISIBLE))
         return false;
     return IsTopLevel() || !m_parent || m_parent->IsWindowVisible();
 }
 
-BOOL CWnd::EnableWindow(bool enable)
-{
+BOOL CWnd::EnableWindow(bool enable) {
     const BOOL wasDisabled = (m_style & WS_DISABLED) ? 1 : 0;
     if (enable)
         m_style &= ~WS_DISABLED;
@@ -75,12 +73,13 @@ BOOL CWnd::EnableWindow(bool enable)
     return wasDisabled;
 }
 
-bool CWnd::IsWindowEnabled() const { return (m_style & WS_DISABLED) == 0; }
+bool CWnd::IsWindowEnabled() const {
+    return (m_style & WS_DISABLED) == 0;
+}
 
 // ---- position and size ----
 
-void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint)
-{
+void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
     QWidget* w = m_widget.data();
     if (!w)
         return;
@@ -94,10 +93,11 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint)
         w->update();
 }
 
-void CWnd::MoveWindow(const RECT& r, bool repaint) { MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint); }
+void CWnd::MoveWindow(const RECT& r, bool repaint) {
+    MoveWindow(r.left, r.top, r.Width(), r.Height(), repaint);
+}
 
-BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
-{
+BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     QWidget* w = m_widget.data();
     if (!w)
         return 0;
@@ -128,8 +128,7 @@ BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT fla
     return 1;
 }
 
-void CWnd::CenterWindow(CWnd* alternateOwner)
-{
+void CWnd::CenterWindow(CWnd* alternateOwner) {
     QWidget* w = m_widget.data();
     if (!w)
         return;
@@ -143,7 +142,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
         area = s->availableGeometry();
     }
     const QSize size = w->frameGeometry().size();
-    const QPoint topLeft(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+    const QPoint topLeft(area.left() + (area.width() - size.width()) / 2,
+                         area.top() + (area.height() - size.height()) / 2);
     if (IsTopLevel())
         w->move(topLeft);
     else
@@ -152,8 +152,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
 
 // ---- coordinates ----
 
-void CWnd::GetWindowRect(RECT* rect) const
-{
+void CWnd::GetWindowRect(RECT* rect) const {
     if (!rect)
         return;
     *rect = RECT{};
@@ -168,57 +167,51 @@ void CWnd::GetWindowRect(RECT* rect) const
     }
 }
 
-void CWnd::GetClientRect(RECT* rect) const
-{
+void CWnd::GetClientRect(RECT* rect) const {
     if (!rect)
         return;
     *rect = m_widget ? RECT{0, 0, m_widget->width(), m_widget->height()} : RECT{};
 }
 
-void CWnd::ScreenToClient(POINT* p) const
-{
+void CWnd::ScreenToClient(POINT* p) const {
     if (p && m_widget)
         *p = FromQPoint(m_widget->mapFromGlobal(ToQPoint(*p)));
 }
 
-void CWnd::ScreenToClient(RECT* r) const
-{
+void CWnd::ScreenToClient(RECT* r) const {
     if (r && m_widget)
         OffsetBy(*r, m_widget->mapFromGlobal(QPoint(0, 0)));
 }
 
-void CWnd::ClientToScreen(POINT* p) const
-{
+void CWnd::ClientToScreen(POINT* p) const {
     if (p && m_widget)
         *p = FromQPoint(m_widget->mapToGlobal(ToQPoint(*p)));
 }
 
-void CWnd::ClientToScreen(RECT* r) const
-{
+void CWnd::ClientToScreen(RECT* r) const {
     if (r && m_widget)
         OffsetBy(*r, m_widget->mapToGlobal(QPoint(0, 0)));
 }
 
 // ---- stacking and focus ----
 
-bool CWnd::IsTopMost() const { return (m_exStyle & WS_EX_TOPMOST) != 0; }
+bool CWnd::IsTopMost() const {
+    return (m_exStyle & WS_EX_TOPMOST) != 0;
+}
 
-void CWnd::SetFocus()
-{
+void CWnd::SetFocus() {
     if (m_widget)
         m_widget->setFocus(Qt::OtherFocusReason);
 }
 
-void CWnd::SetForegroundWindow()
-{
+void CWnd::SetForegroundWindow() {
     if (!m_widget)
         return;
     m_widget->window()->raise();
     m_widget->window()->activateWindow();
 }
 
-void CWnd::BringWindowToTop()
-{
+void CWnd::BringWindowToTop() {
     if (m_widget)
         m_widget->raise();
 }

@@ -6,9 +6,9 @@
 namespace svcpilot {
 
 class MonotonicTickClock final : public TickClock {
- public:
-  std::uint32_t TickCount() override;
-  void SleepFor(std::uint32_t milliseconds) override;
+public:
+    std::uint32_t TickCount() override;
+    void SleepFor(std::uint32_t milliseconds) override;
 };
 
 }  // namespace svcpilot

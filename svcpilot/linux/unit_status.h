@@ -1,21 +1,21 @@
 #pragma once
 // How systemd's view of a unit reads as a service status and its errors as system error codes.
 
-#include "svcpilot/service_manager.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "svcpilot/service_manager.h"
 
 namespace svcpilot {
 
 // What is read of a unit: ActiveState, Result, the type of its queued job ("" when none) and the
 // time since its last state change.
 struct UnitSnapshot {
-  std::string activeState;
-  std::string result;
-  std::string jobType;
-  std::uint64_t microsecondsSinceChange = 0;
+    std::string activeState;
+    std::string result;
+    std::string jobType;
+    std::uint64_t microsecondsSinceChange = 0;
 };
 
 // systemd keeps no check points: while a unit is pending, the check point counts tenths of a second

@@ -20,8 +20,7 @@ constexpr int kTemplate = 9101;
 
 class Buttons : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         DialogTemplate t;
         t.id = kTemplate;
         t.rect = RECT{0, 0, 200, 120};
@@ -33,8 +32,7 @@ protected:
         };
         RegisterDialogTemplate(t);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dlg.Create(kTemplate));
         dlg.ShowWindow(SW_SHOW);
     }
@@ -44,21 +42,20 @@ protected:
 
 }  // namespace
 
-TEST_F(Buttons, TheStripPositionFollowsPressAndHover)
-{
+TEST_F(Buttons, TheStripPositionFollowsPressAndHover) {
     struct Case {
         UINT state;
         bool hover;
         CHoverButton::StripState want;
     };
-    for (const Case c : {Case{0, false, CHoverButton::kNormal}, Case{0, true, CHoverButton::kHover},
-                         Case{ODS_SELECTED, false, CHoverButton::kPressed}, Case{ODS_SELECTED, true, CHoverButton::kPressed},
-                         Case{ODS_FOCUS, false, CHoverButton::kNormal}})
+    for (const Case c :
+         {Case{0, false, CHoverButton::kNormal}, Case{0, true, CHoverButton::kHover},
+          Case{ODS_SELECTED, false, CHoverButton::kPressed}, Case{ODS_SELECTED, true, CHoverButton::kPressed},
+          Case{ODS_FOCUS, false, CHoverButton::kNormal}})
         EXPECT_EQ(CHoverButton::StateFor(c.state, c.hover), c.want) << c.state << " " << c.hover;
 }
 
-TEST_F(Buttons, HoverIsSetByTheFirstMoveAndClearedByTheLeave)
-{
+TEST_F(Buttons, HoverIsSetByTheFirstMoveAndClearedByTheLeave) {
     CHoverTextButton button;
     ASSERT_TRUE(button.SubclassDlgItem(10, &dlg));
     EXPECT_TRUE(button.IsOwnerDrawn());
@@ -84,8 +81,7 @@ TEST_F(Buttons, HoverIsSetByTheFirstMoveAndClearedByTheLeave)
     EXPECT_FALSE(button.SetBitmap(4711));  // a missing resource leaves the picture alone
 }
 
-TEST_F(Buttons, AClickOnAnOwnerDrawnButtonStillReachesTheParent)
-{
+TEST_F(Buttons, AClickOnAnOwnerDrawnButtonStillReachesTheParent) {
     CHoverTextButton button;
     ASSERT_TRUE(button.SubclassDlgItem(10, &dlg));
     int clicks = 0;
@@ -94,8 +90,7 @@ TEST_F(Buttons, AClickOnAnOwnerDrawnButtonStillReachesTheParent)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(Buttons, DisabledImagesAreGreyByLuminance)
-{
+TEST_F(Buttons, DisabledImagesAreGreyByLuminance) {
     QImage colour(2, 1, QImage::Format_ARGB32);
     colour.setPixel(0, 0, qRgba(100, 150, 200, 255));
     colour.setPixel(1, 0, qRgba(255, 0, 0, 40));
@@ -112,8 +107,7 @@ TEST_F(Buttons, DisabledImagesAreGreyByLuminance)
     EXPECT_FALSE(st.SetColor(CButtonST::BTNST_MAX_COLORS, 0));
 }
 
-TEST_F(Buttons, ASkinButtonRemembersItWasACheckBox)
-{
+TEST_F(Buttons, ASkinButtonRemembersItWasACheckBox) {
     CxSkinButton skin;
     ASSERT_TRUE(skin.SubclassDlgItem(11, &dlg));
     EXPECT_TRUE(skin.IsCheckBox());
@@ -130,8 +124,7 @@ TEST_F(Buttons, ASkinButtonRemembersItWasACheckBox)
     EXPECT_EQ(skin.GetCheck(), BST_UNCHECKED);
 }
 
-TEST_F(Buttons, TheHeaderShowsTheSortMarkOnTheSortedColumn)
-{
+TEST_F(Buttons, TheHeaderShowsTheSortMarkOnTheSortedColumn) {
     auto* list = dynamic_cast<CListCtrl*>(dlg.GetDlgItem(12));
     ASSERT_NE(list, nullptr);
     list->InsertColumn(0, u"Name", LVCFMT_LEFT, 120);
@@ -154,8 +147,7 @@ TEST_F(Buttons, TheHeaderShowsTheSortMarkOnTheSortedColumn)
         const QImage img = header.GetHeaderView()->grab().toImage();
         int dark = 0;
         for (int x = 100; x < 120; ++x)
-            for (int y = 0; y < img.height(); ++y)
-                dark += qGray(img.pixel(x, y)) < 120;
+            for (int y = 0; y < img.height(); ++y) dark += qGray(img.pixel(x, y)) < 120;
         return dark;
     };
     EXPECT_EQ(markPixels(), 0);
@@ -165,8 +157,7 @@ TEST_F(Buttons, TheHeaderShowsTheSortMarkOnTheSortedColumn)
     EXPECT_TRUE(header.IsDescending());
 }
 
-TEST_F(Buttons, TheTextImageButtonPutsItsImageTwoPixelsAfterTheText)
-{
+TEST_F(Buttons, TheTextImageButtonPutsItsImageTwoPixelsAfterTheText) {
     CTextImageButton b;
     ASSERT_TRUE(b.SubclassDlgItem(10, &dlg));
     QImage arrow(8, 8, QImage::Format_ARGB32);
@@ -180,8 +171,7 @@ TEST_F(Buttons, TheTextImageButtonPutsItsImageTwoPixelsAfterTheText)
     EXPECT_EQ(image.size(), QSize(8, 8));
 }
 
-TEST_F(Buttons, ABitmapPictureFillsItsControl)
-{
+TEST_F(Buttons, ABitmapPictureFillsItsControl) {
     CBitmapPicture pic;
     ASSERT_TRUE(pic.SubclassDlgItem(13, &dlg));
     QImage img(2, 2, QImage::Format_RGB32);

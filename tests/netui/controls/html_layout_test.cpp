@@ -1,17 +1,17 @@
 // The layout engine of the HTML-like static text.
+#include "netui/controls/html_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
 
 #include "../../platform/ui/gui_test_env.h"
-#include "netui/controls/html_layout.h"
 
 using namespace xhtml;
 
 namespace {
 
-Options Area(int width, int height = 400)
-{
+Options Area(int width, int height = 400) {
     Options o;
     o.font = QFont(QStringLiteral("DejaVu Sans"));
     o.font.setPixelSize(12);
@@ -20,16 +20,13 @@ Options Area(int width, int height = 400)
     return o;
 }
 
-QString AllText(const Layout& l)
-{
+QString AllText(const Layout& l) {
     QStringList words;
-    for (const xhtml::Run& r : l.runs)
-        words << r.text;
+    for (const xhtml::Run& r : l.runs) words << r.text;
     return words.join(QLatin1Char('|'));
 }
 
-std::vector<int> LineTops(const Layout& l)
-{
+std::vector<int> LineTops(const Layout& l) {
     std::vector<int> tops;
     for (const xhtml::Run& r : l.runs)
         if (tops.empty() || r.rect.top() > tops.back())
@@ -39,18 +36,17 @@ std::vector<int> LineTops(const Layout& l)
 
 }  // namespace
 
-TEST(HtmlLayout, EntitiesBecomeTheirCharactersAndNeverTags)
-{
+TEST(HtmlLayout, EntitiesBecomeTheirCharactersAndNeverTags) {
     struct Case {
         const char* html;
         const char* text;
     };
     const Case cases[] = {
-        {"a&nbsp;b", "a b"},               // a plain blank that does not break the word
-        {"&lt;B&gt;x", "<B>x"},            // an escaped tag stays text
+        {"a&nbsp;b", "a b"},     // a plain blank that does not break the word
+        {"&lt;B&gt;x", "<B>x"},  // an escaped tag stays text
         {"&unknown; &amp", "&unknown;|&amp"},
         {"5&deg;C &euro;3 &trade;", "5\u00B0C|\u20AC3|\u2122"},
-        {"\x01\x05z", "\x05z"},           // a stray placeholder mark cannot fake an entity
+        {"\x01\x05z", "\x05z"},  // a stray placeholder mark cannot fake an entity
     };
     for (const Case& c : cases) {
         const Layout l = LayoutHtml(QString::fromUtf8(c.html), Area(400));
@@ -62,27 +58,27 @@ TEST(HtmlLayout, EntitiesBecomeTheirCharactersAndNeverTags)
         EXPECT_EQ(DecodePlaceholders(EncodeEntities(EntityName(i))), QString(EntityChar(i))) << i;
 }
 
-TEST(HtmlLayout, WordsWrapInsideTheAreaAndBreaksStartNewLines)
-{
-    const QString text = QStringLiteral("Insert the wireless USB adapter into your laptop or desktop computer now");
+TEST(HtmlLayout, WordsWrapInsideTheAreaAndBreaksStartNewLines) {
+    const QString text =
+        QStringLiteral("Insert the wireless USB adapter into your laptop or desktop computer now");
     const Layout wide = LayoutHtml(text, Area(2000));
     EXPECT_EQ(LineTops(wide).size(), 1u);
     const Layout narrow = LayoutHtml(text, Area(120));
     EXPECT_GT(LineTops(narrow).size(), 3u);
-    for (const xhtml::Run& r : narrow.runs)
-        EXPECT_LE(r.rect.right(), 119) << r.text.toStdString();
+    for (const xhtml::Run& r : narrow.runs) EXPECT_LE(r.rect.right(), 119) << r.text.toStdString();
     EXPECT_EQ(AllText(narrow), AllText(wide));  // the same words, in order
 
     EXPECT_EQ(LineTops(LayoutHtml(QStringLiteral("one<BR>two<br>three"), Area(400))).size(), 3u);
     EXPECT_EQ(LineTops(LayoutHtml(QStringLiteral("one\r\ntwo"), Area(400))).size(), 2u);
-    EXPECT_EQ(LineTops(LayoutHtml(QStringLiteral("one\ntwo"), Area(400))).size(), 1u);  // a lone LF is a blank
+    EXPECT_EQ(LineTops(LayoutHtml(QStringLiteral("one\ntwo"), Area(400))).size(),
+              1u);  // a lone LF is a blank
 }
 
-TEST(HtmlLayout, TagsSetFontsColoursAndRestoreThem)
-{
-    const Layout l = LayoutHtml(QStringLiteral("a <b>b <i>c</i></B> <FONT COLOR=\"red\" FACE='DejaVu Serif'>d "
-                                               "<font color=#0000FF>e</font> f</font> g <code>h</code> <u>i</u>"),
-                                Area(800));
+TEST(HtmlLayout, TagsSetFontsColoursAndRestoreThem) {
+    const Layout l =
+        LayoutHtml(QStringLiteral("a <b>b <i>c</i></B> <FONT COLOR=\"red\" FACE='DejaVu Serif'>d "
+                                  "<font color=#0000FF>e</font> f</font> g <code>h</code> <u>i</u>"),
+                   Area(800));
     ASSERT_EQ(l.runs.size(), 9u);
     EXPECT_FALSE(l.runs[0].font.bold());
     EXPECT_TRUE(l.runs[1].font.bold());
@@ -97,9 +93,9 @@ TEST(HtmlLayout, TagsSetFontsColoursAndRestoreThem)
     EXPECT_TRUE(l.runs[8].font.underline());
 }
 
-TEST(HtmlLayout, LinksRecordTheRectanglesOfTheirWords)
-{
-    const Layout l = LayoutHtml(QStringLiteral("Click <a href=\"APP:help\">here for more help</a> now"), Area(90));
+TEST(HtmlLayout, LinksRecordTheRectanglesOfTheirWords) {
+    const Layout l =
+        LayoutHtml(QStringLiteral("Click <a href=\"APP:help\">here for more help</a> now"), Area(90));
     ASSERT_EQ(l.links.size(), 1u);
     EXPECT_EQ(l.links[0].url, QStringLiteral("APP:help"));
     ASSERT_EQ(l.links[0].rects.size(), 4u);  // one per word, over more than one line
@@ -113,8 +109,7 @@ TEST(HtmlLayout, LinksRecordTheRectanglesOfTheirWords)
     }
 }
 
-TEST(HtmlLayout, CentredLinesAndRulesUseTheWholeWidth)
-{
+TEST(HtmlLayout, CentredLinesAndRulesUseTheWholeWidth) {
     const Layout l = LayoutHtml(QStringLiteral("<CENTER>mid</CENTER><HR SIZE=3>left"), Area(300));
     ASSERT_EQ(l.runs.size(), 2u);
     EXPECT_NEAR(l.runs[0].rect.center().x(), 150, 2);
@@ -125,15 +120,12 @@ TEST(HtmlLayout, CentredLinesAndRulesUseTheWholeWidth)
     EXPECT_GT(l.runs[1].rect.top(), l.rules[0].rect.bottom());
 }
 
-TEST(HtmlLayout, MalformedMarkupRendersWithoutHarm)
-{
+TEST(HtmlLayout, MalformedMarkupRendersWithoutHarm) {
     QString nested;
-    for (int i = 0; i < 10000; ++i)
-        nested += QStringLiteral("<B>");
+    for (int i = 0; i < 10000; ++i) nested += QStringLiteral("<B>");
     nested += QStringLiteral("deep");
     QString big;
-    for (int i = 0; i < 10000; ++i)
-        big += QStringLiteral("<BIG>");
+    for (int i = 0; i < 10000; ++i) big += QStringLiteral("<BIG>");
     big += QStringLiteral("huge");
     const QString inputs[] = {
         QStringLiteral("text <FONT COLOR=red"),  // a FONT tag without '>'
@@ -147,8 +139,7 @@ TEST(HtmlLayout, MalformedMarkupRendersWithoutHarm)
     for (const QString& in : inputs) {
         const Layout l = LayoutHtml(in, Area(200));
         ASSERT_FALSE(l.runs.empty()) << in.left(40).toStdString();
-        for (const xhtml::Run& r : l.runs)
-            EXPECT_LE(QFontInfo(r.font).pixelSize(), 200);
+        for (const xhtml::Run& r : l.runs) EXPECT_LE(QFontInfo(r.font).pixelSize(), 200);
     }
     EXPECT_EQ(AllText(LayoutHtml(inputs[0], Area(400))), QStringLiteral("text|<FONT|COLOR=red"));
     EXPECT_TRUE(LayoutHtml(inputs[2], Area(400)).runs.back().font.bold());

@@ -1,4 +1,6 @@
 // The HTML-like static text as a control: links, "APP:" commands, hover cursor, transparency.
+#include "netui/controls/html_static.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,7 +9,6 @@
 
 #include "../../platform/ui/gui_test_env.h"
 #include "../../platform/ui/test_windows.h"
-#include "netui/controls/html_static.h"
 #include "netui/controls/named_colors.h"
 #include "platform/ui/qt_convert.h"
 
@@ -19,8 +20,7 @@ namespace {
 // A parent painted red, with one HTML static in it.
 class Host : public CWnd {
 public:
-    Host()
-    {
+    Host() {
         CreateParams p;
         p.style = WS_POPUP | WS_VISIBLE;
         p.rect = RECT{0, 0, 300, 120};
@@ -31,11 +31,11 @@ public:
 
 class HtmlStatic : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CreateParams p;
         p.id = 1173;
-        p.text = u"Read the <a href=\"APP:help\">help page</a> or <a href=\"https://example.com/x\">the site</a>.";
+        p.text =
+            u"Read the <a href=\"APP:help\">help page</a> or <a href=\"https://example.com/x\">the site</a>.";
         p.rect = RECT{10, 10, 290, 110};
         ASSERT_TRUE(text.Create(p, &host));
         CXHTMLStatic::SetUrlOpener([this](const QString& url) {
@@ -54,14 +54,13 @@ protected:
 
 }  // namespace
 
-TEST_F(HtmlStatic, AnAppLinkSendsTheMessageOfItsTableEntry)
-{
+TEST_F(HtmlStatic, AnAppLinkSendsTheMessageOfItsTableEntry) {
     RecordingWnd owner;
     RecordingWnd gone;
     const HWND goneHandle = gone.GetSafeHwnd();
     gone.DestroyWindow();
     const CXHTMLStatic::AppCommand table[] = {
-        {goneHandle, WM_APP + 50, 1, u"help"},    // its window has ended: skipped
+        {goneHandle, WM_APP + 50, 1, u"help"},  // its window has ended: skipped
         {owner.GetSafeHwnd(), WM_APP + 51, 7, u"HELP"},
         {owner.GetSafeHwnd(), WM_APP + 52, 8, u"help"},  // only the first live match counts
     };
@@ -75,15 +74,14 @@ TEST_F(HtmlStatic, AnAppLinkSendsTheMessageOfItsTableEntry)
     EXPECT_TRUE(opened.empty());
 
     EXPECT_TRUE(text.GotoURL(u"\"APP:\"help\"", SW_SHOW));  // quoted forms
-    EXPECT_FALSE(text.GotoURL(u"APP:nothing", SW_SHOW));     // no entry: nothing happens
+    EXPECT_FALSE(text.GotoURL(u"APP:nothing", SW_SHOW));    // no entry: nothing happens
     EXPECT_EQ(owner.Count(), 2u);
     text.SetAppCommands(nullptr, 0);
     EXPECT_FALSE(text.GotoURL(u"APP:help", SW_SHOW));
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(HtmlStatic, OtherLinksOpenThroughTheDesktopAndTheCursorShowsThem)
-{
+TEST_F(HtmlStatic, OtherLinksOpenThroughTheDesktopAndTheCursorShowsThem) {
     QTest::mouseMove(text.GetWidget(), LinkCentre(1));
     EXPECT_EQ(text.GetWidget()->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(text.GetWidget(), Qt::LeftButton, {}, LinkCentre(1));
@@ -94,8 +92,7 @@ TEST_F(HtmlStatic, OtherLinksOpenThroughTheDesktopAndTheCursorShowsThem)
     EXPECT_EQ(opened.size(), 1u);
 }
 
-TEST_F(HtmlStatic, ColoursMarginsAndTransparency)
-{
+TEST_F(HtmlStatic, ColoursMarginsAndTransparency) {
     EXPECT_EQ(text.SetBkColor(u"#00FF00"), CXNamedColors::kSystemBit | 5);  // the reset colour comes back
     EXPECT_EQ(text.SetBkColor(RGB(1, 2, 3)), RGB(0, 255, 0));
     text.SetBkColor(u"White");

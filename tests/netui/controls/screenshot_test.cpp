@@ -21,21 +21,19 @@ namespace {
 
 constexpr int kTemplate = 9201;
 
-QString ShotFolder()
-{
-    const QString dir = QString::fromLocal8Bit(qgetenv("NETUI_TEST_BIN_DIR")) + QStringLiteral("/../screenshots");
+QString ShotFolder() {
+    const QString dir =
+        QString::fromLocal8Bit(qgetenv("NETUI_TEST_BIN_DIR")) + QStringLiteral("/../screenshots");
     QDir().mkpath(dir);
     return QDir(dir).absolutePath();
 }
 
 // How many pixels differ from the top-left one: a blank picture has none.
-int Detail(const QImage& img)
-{
+int Detail(const QImage& img) {
     const QRgb base = img.pixel(0, 0);
     int n = 0;
     for (int y = 0; y < img.height(); y += 2)
-        for (int x = 0; x < img.width(); x += 2)
-            n += img.pixel(x, y) != base;
+        for (int x = 0; x < img.width(); x += 2) n += img.pixel(x, y) != base;
     return n;
 }
 
@@ -49,8 +47,7 @@ public:
     CHButton help;
 
 protected:
-    void DoDataExchange() override
-    {
+    void DoDataExchange() override {
         header.SubclassDlgItem(100, this);
         text.SubclassDlgItem(101, this);
         tabNormal.SubclassDlgItem(102, this);
@@ -59,12 +56,12 @@ protected:
         save.SubclassDlgItem(105, this);
         help.SubclassDlgItem(106, this);
     }
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         header.SetBitmap(301);
-        text.SetWindowText(u"<b>Insert</b> the wireless USB adapter into your computer. "
-                           u"<font color=\"#1E78D2\">Click Next</font> to continue.<br>"
-                           u"Note: 5&deg;C &ndash; 40&deg;C &amp; <i>dry</i>. <a href=\"APP:help\">Learn more</a>");
+        text.SetWindowText(
+            u"<b>Insert</b> the wireless USB adapter into your computer. "
+            u"<font color=\"#1E78D2\">Click Next</font> to continue.<br>"
+            u"Note: 5&deg;C &ndash; 40&deg;C &amp; <i>dry</i>. <a href=\"APP:help\">Learn more</a>");
         text.SetBkColor(u"White");
         text.SetMargins(4, 4);
         tabNormal.SetBitmap(231);
@@ -81,8 +78,7 @@ protected:
         help.FitToContent();
         return 1;
     }
-    bool OnCtlColor(CtlColor& c, CWnd* control, UINT type) override
-    {
+    bool OnCtlColor(CtlColor& c, CWnd* control, UINT type) override {
         if (control == this && type == CTLCOLOR_DLG) {
             c.brush = QBrush(QColor(229, 229, 229));
             return true;
@@ -93,8 +89,7 @@ protected:
 
 }  // namespace
 
-TEST(Screenshots, ControlsRenderToPngFiles)
-{
+TEST(Screenshots, ControlsRenderToPngFiles) {
     DialogTemplate t;
     t.id = kTemplate;
     t.rect = RECT{0, 0, 300, 180};

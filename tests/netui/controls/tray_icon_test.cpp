@@ -1,14 +1,15 @@
 // The tray icon's record semantics against a recording shell.
-#include <gtest/gtest.h>
-
-#include "../../platform/ui/gui_test_env.h"
-#include "../../platform/ui/test_windows.h"
 #include "netui/controls/tray_icon.h"
-#include "platform/ui/menu.h"
-#include "platform/ui/resources.h"
+
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
+
+#include "../../platform/ui/gui_test_env.h"
+#include "../../platform/ui/test_windows.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
 
 using namespace plat;
 
@@ -23,8 +24,7 @@ public:
     std::vector<Call> calls;
     bool failNext = false;
 
-    BOOL Notify(DWORD command, const NotifyIconData& data, DWORD* error) override
-    {
+    BOOL Notify(DWORD command, const NotifyIconData& data, DWORD* error) override {
         calls.push_back(Call{command, data});
         if (failNext) {
             failNext = false;
@@ -44,14 +44,11 @@ protected:
 
 }  // namespace
 
-TEST_F(Tray, TheIconsAreBuiltIn)
-{
-    for (int id : {157, 158, 159})
-        EXPECT_FALSE(LoadResourceIcon(id).isNull()) << id;
+TEST_F(Tray, TheIconsAreBuiltIn) {
+    for (int id : {157, 158, 159}) EXPECT_FALSE(LoadResourceIcon(id).isNull()) << id;
 }
 
-TEST_F(Tray, FirstCallAddsTheNextModifiesAndZeroRemoves)
-{
+TEST_F(Tray, FirstCallAddsTheNextModifiesAndZeroRemoves) {
     CTrayIcon tray;
     EXPECT_EQ(tray.GetIconId(), 0);
     EXPECT_TRUE(tray.SetIcon(158));
@@ -74,8 +71,7 @@ TEST_F(Tray, FirstCallAddsTheNextModifiesAndZeroRemoves)
     EXPECT_EQ(shell.calls.size(), 4u);
 }
 
-TEST_F(Tray, TextsAreCutAndTheBalloonStaysFiveSeconds)
-{
+TEST_F(Tray, TextsAreCutAndTheBalloonStaysFiveSeconds) {
     CTrayIcon tray;
     const std::u16string tip(300, u't');
     const std::u16string balloon(400, u'b');
@@ -93,8 +89,7 @@ TEST_F(Tray, TextsAreCutAndTheBalloonStaysFiveSeconds)
     EXPECT_FALSE(shell.calls.back().data.uFlags & NIF_TIP);
 }
 
-TEST_F(Tray, MouseMessagesGoToTheNotificationWindow)
-{
+TEST_F(Tray, MouseMessagesGoToTheNotificationWindow) {
     uitest::RecordingWnd wnd;
     CTrayIcon tray;
     tray.SetNotificationWnd(&wnd, WM_APP + 201);
@@ -104,8 +99,7 @@ TEST_F(Tray, MouseMessagesGoToTheNotificationWindow)
     EXPECT_EQ(shell.calls.back().data.uCallbackMessage, WM_APP + 201);
 }
 
-TEST_F(Tray, AFailedCallClearsTheHandleSoTheNextOneAddsAgain)
-{
+TEST_F(Tray, AFailedCallClearsTheHandleSoTheNextOneAddsAgain) {
     CTrayIcon tray;
     shell.failNext = true;
     EXPECT_FALSE(tray.SetIcon(158));
@@ -115,8 +109,7 @@ TEST_F(Tray, AFailedCallClearsTheHandleSoTheNextOneAddsAgain)
     EXPECT_EQ(shell.calls.back().command, NIM_ADD);
 }
 
-TEST_F(Tray, DestructionRemovesTheIcon)
-{
+TEST_F(Tray, DestructionRemovesTheIcon) {
     {
         CTrayIcon tray;
         tray.SetIcon(157);
@@ -125,9 +118,10 @@ TEST_F(Tray, DestructionRemovesTheIcon)
     EXPECT_EQ(shell.calls.back().command, NIM_DELETE);
 }
 
-TEST_F(Tray, ThePopupMenuIsTheFirstSubmenuAndAWmNullFollowsIt)
-{
-    RegisterMenuTemplate(173, {MenuItemTemplate{0, u"Tray", MF_POPUP,
+TEST_F(Tray, ThePopupMenuIsTheFirstSubmenuAndAWmNullFollowsIt) {
+    RegisterMenuTemplate(173, {MenuItemTemplate{0,
+                                                u"Tray",
+                                                MF_POPUP,
                                                 {{32772, u"Enable notification", MF_CHECKED, {}},
                                                  {32774, u"Middle", 0, {}},
                                                  {32773, u"Exit", 0, {}}}}});
@@ -142,8 +136,7 @@ TEST_F(Tray, ThePopupMenuIsTheFirstSubmenuAndAWmNullFollowsIt)
     struct NullWatcher : uitest::RecordingWnd {
         int nulls = 0;
         std::vector<unsigned> commands;
-        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override
-        {
+        LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
             if (m == WM_NULL)
                 ++nulls;
             if (m == WM_COMMAND)

@@ -1,10 +1,11 @@
 // The tab container: pages, tab buttons and the WM_ACTIVATE each page is told.
+#include "netui/pages/tab_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
 
 #include "../../platform/ui/gui_test_env.h"
-#include "netui/pages/tab_dialog.h"
 
 using namespace plat;
 using uitest::PumpUntil;
@@ -22,8 +23,7 @@ public:
 
 class Tabs : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DialogTemplate t;
         t.id = kPageTemplate;
         t.rect = RECT{0, 0, 100, 100};
@@ -47,26 +47,20 @@ protected:
         ASSERT_EQ(tabs.fnSetActivePage(0, 0, 0), 1);
         Settle();
     }
-    void TearDown() override
-    {
-        for (auto& p : pages)
-            p.DestroyWindow();
+    void TearDown() override {
+        for (auto& p : pages) p.DestroyWindow();
         tabs.DestroyWindow();
         main.DestroyWindow();
     }
 
     // Lets the posted WM_ACTIVATE messages arrive, then forgets them.
-    void Settle()
-    {
+    void Settle() {
         uitest::PumpFor(30);
-        for (auto& p : pages)
-            p.activations.clear();
+        for (auto& p : pages) p.activations.clear();
     }
-    std::vector<bool> Visible()
-    {
+    std::vector<bool> Visible() {
         std::vector<bool> v;
-        for (auto& p : pages)
-            v.push_back(p.IsWindowVisible());
+        for (auto& p : pages) v.push_back(p.IsWindowVisible());
         return v;
     }
     void Click(int buttonId) { QTest::mouseClick(tabs.GetTabButton(buttonId)->GetWidget(), Qt::LeftButton); }
@@ -78,8 +72,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Tabs, PagesSitOverThePlaceholderAndTheFirstIsShown)
-{
+TEST_F(Tabs, PagesSitOverThePlaceholderAndTheFirstIsShown) {
     EXPECT_EQ(tabs.GetPageCount(), 3);
     EXPECT_EQ(tabs.GetActivePage(), 0);
     EXPECT_EQ(Visible(), (std::vector<bool>{true, false, false}));
@@ -94,20 +87,17 @@ TEST_F(Tabs, PagesSitOverThePlaceholderAndTheFirstIsShown)
     EXPECT_EQ(tabs.GetTabButton(CTabDialog::kJoinButtonId)->GetBitmapId(), CTabDialog::kNormalTabBitmap);
 }
 
-TEST_F(Tabs, AnIndexOutsideThePagesIsRefusedAndChangesNothing)
-{
+TEST_F(Tabs, AnIndexOutsideThePagesIsRefusedAndChangesNothing) {
     for (int index : {3, 7, -1}) {
         EXPECT_EQ(tabs.fnSetActivePage(index, 0, 0), 0);
         EXPECT_EQ(tabs.GetActivePage(), 0);
         EXPECT_EQ(Visible(), (std::vector<bool>{true, false, false}));
     }
     uitest::PumpFor(20);
-    for (auto& p : pages)
-        EXPECT_TRUE(p.activations.empty());
+    for (auto& p : pages) EXPECT_TRUE(p.activations.empty());
 }
 
-TEST_F(Tabs, RefreshAndDumpRequestsGoToThePageShown)
-{
+TEST_F(Tabs, RefreshAndDumpRequestsGoToThePageShown) {
     EXPECT_EQ(tabs.fnSetActivePage(1, 1, 1), 1);
     EXPECT_EQ(Visible(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(pages[1].m_nRefreshRequest, 1);
@@ -124,14 +114,16 @@ TEST_F(Tabs, RefreshAndDumpRequestsGoToThePageShown)
     EXPECT_EQ(tabs.GetTabButton(CTabDialog::kJoinButtonId)->GetBitmapId(), CTabDialog::kNormalTabBitmap);
 }
 
-TEST_F(Tabs, ClickingATabShowsItsPageAndClickingItAgainRefreshesIt)
-{
+TEST_F(Tabs, ClickingATabShowsItsPageAndClickingItAgainRefreshesIt) {
     Click(CTabDialog::kJoinButtonId);
     EXPECT_EQ(tabs.GetActivePage(), 1);
     EXPECT_EQ(Visible(), (std::vector<bool>{false, true, false}));
     Settle();
     Click(CTabDialog::kJoinButtonId);
-    ASSERT_TRUE(PumpUntil([&] { return !pages[1].activations.empty() && !pages[0].activations.empty() && !pages[2].activations.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return !pages[1].activations.empty() && !pages[0].activations.empty() &&
+               !pages[2].activations.empty();
+    }));
     EXPECT_EQ(pages[1].activations, std::vector<WPARAM>{WA_ACTIVE});
     EXPECT_EQ(pages[0].activations, std::vector<WPARAM>{WA_INACTIVE});
     EXPECT_EQ(pages[2].activations, std::vector<WPARAM>{WA_INACTIVE});
@@ -139,8 +131,7 @@ TEST_F(Tabs, ClickingATabShowsItsPageAndClickingItAgainRefreshesIt)
     EXPECT_EQ(tabs.GetTabButton(CTabDialog::kJoinButtonId)->GetTextColor(), CTabDialog::kSelectedText);
 }
 
-TEST_F(Tabs, ACommandFromNoTabButtonLeavesNoTabHighlighted)
-{
+TEST_F(Tabs, ACommandFromNoTabButtonLeavesNoTabHighlighted) {
     EXPECT_EQ(tabs.SendMessage(WM_COMMAND, MAKEWPARAM(4242, 0), 0), 0);
     for (int id : {CTabDialog::kHomeButtonId, CTabDialog::kJoinButtonId, CTabDialog::kOtherButtonId}) {
         EXPECT_EQ(tabs.GetTabButton(id)->GetBitmapId(), CTabDialog::kNormalTabBitmap);
@@ -155,8 +146,7 @@ TEST_F(Tabs, ACommandFromNoTabButtonLeavesNoTabHighlighted)
     EXPECT_EQ(tabs.GetTabButton(CTabDialog::kHomeButtonId)->GetBitmapId(), CTabDialog::kSelectedTabBitmap);
 }
 
-TEST_F(Tabs, ThePortugueseJoinTabUsesAlignmentThree)
-{
+TEST_F(Tabs, ThePortugueseJoinTabUsesAlignmentThree) {
     struct Case {
         int tab, language, style;
     };
@@ -165,8 +155,7 @@ TEST_F(Tabs, ThePortugueseJoinTabUsesAlignmentThree)
     EXPECT_EQ(tabs.GetTabButton(CTabDialog::kJoinButtonId)->GetTextAlign(), 4);
 }
 
-TEST_F(Tabs, TheBackgroundIsTheSharedLightGrey)
-{
+TEST_F(Tabs, TheBackgroundIsTheSharedLightGrey) {
     const QImage shot = tabs.GetWidget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(2, shot.height() - 2), QColor(229, 229, 229));
 }

@@ -1,4 +1,6 @@
 // Dialog templates in dialog units, modal runs from any thread, keys and message boxes.
+#include "platform/ui/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -7,7 +9,6 @@
 #include <thread>
 
 #include "gui_test_env.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/window_registry.h"
@@ -19,8 +20,7 @@ namespace {
 
 constexpr int kPageTemplate = 9001;
 
-void RegisterPageTemplate()
-{
+void RegisterPageTemplate() {
     DialogTemplate t;
     t.id = kPageTemplate;
     t.rect = RECT{0, 0, 200, 100};
@@ -42,14 +42,12 @@ public:
     std::atomic<bool> initOnGuiThread{false};
 
 protected:
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         initOnGuiThread = IsGuiThread();
         SetTimer(1, 20);
         return 1;
     }
-    void OnTimer(UINT_PTR) override
-    {
+    void OnTimer(UINT_PTR) override {
         KillTimer(1);
         EndDialog(m_result);
     }
@@ -66,8 +64,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Dialogs, TemplateControlsArePlacedInDialogUnitsOfTheDialogFont)
-{
+TEST_F(Dialogs, TemplateControlsArePlacedInDialogUnitsOfTheDialogFont) {
     CDialog dlg;
     ASSERT_TRUE(dlg.Create(kPageTemplate));
     const DialogUnits u = dlg.Units();
@@ -89,8 +86,7 @@ TEST_F(Dialogs, TemplateControlsArePlacedInDialogUnitsOfTheDialogFont)
     dlg.DestroyWindow();
 }
 
-TEST_F(Dialogs, SubclassingTakesOverAControlsPlaceTextAndId)
-{
+TEST_F(Dialogs, SubclassingTakesOverAControlsPlaceTextAndId) {
     CDialog dlg;
     ASSERT_TRUE(dlg.Create(kPageTemplate));
     CWnd* old = dlg.GetDlgItem(1001);
@@ -104,8 +100,7 @@ TEST_F(Dialogs, SubclassingTakesOverAControlsPlaceTextAndId)
     dlg.DestroyWindow();
 }
 
-TEST_F(Dialogs, AModalRunAskedForByAWorkerThreadReturnsThePagesResult)
-{
+TEST_F(Dialogs, AModalRunAskedForByAWorkerThreadReturnsThePagesResult) {
     TimedPage page(42);
     std::atomic<std::intptr_t> result{0};
     std::atomic<bool> done{false};
@@ -120,29 +115,25 @@ TEST_F(Dialogs, AModalRunAskedForByAWorkerThreadReturnsThePagesResult)
     EXPECT_EQ(page.GetSafeHwnd(), nullptr);  // the window ends with the run
 }
 
-TEST_F(Dialogs, AModalRunOnTheGuiThreadEndsWithEndDialog)
-{
+TEST_F(Dialogs, AModalRunOnTheGuiThreadEndsWithEndDialog) {
     TimedPage page(7);
     EXPECT_EQ(page.DoModal(), 7);
     // A second run of the same object builds the page again.
     EXPECT_EQ(page.DoModal(), 7);
 }
 
-TEST_F(Dialogs, AMissingTemplateFailsTheRun)
-{
+TEST_F(Dialogs, AMissingTemplateFailsTheRun) {
     CDialog dlg(4711);
     EXPECT_EQ(dlg.DoModal(), -1);
     EXPECT_FALSE(dlg.Create(4711));
 }
 
-TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels)
-{
+TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels) {
     struct Page : CDialog {
         Page() : CDialog(kPageTemplate) {}
         std::vector<int> commands;
         bool endOnCommand = true;
-        BOOL OnCommand(WPARAM w, LPARAM l) override
-        {
+        BOOL OnCommand(WPARAM w, LPARAM l) override {
             commands.push_back(static_cast<int>(LOWORD(w)));
             return endOnCommand ? CDialog::OnCommand(w, l) : 1;
         }
@@ -172,8 +163,7 @@ TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscapeCancels)
     }
 }
 
-TEST_F(Dialogs, AButtonClickReachesTheParentAsACommandWithTheButtonsHandle)
-{
+TEST_F(Dialogs, AButtonClickReachesTheParentAsACommandWithTheButtonsHandle) {
     CDialog dlg;
     ASSERT_TRUE(dlg.Create(kPageTemplate));
     LPARAM from = 0;
@@ -190,11 +180,11 @@ TEST_F(Dialogs, AButtonClickReachesTheParentAsACommandWithTheButtonsHandle)
     dlg.DestroyWindow();
 }
 
-TEST_F(Dialogs, MessageBoxesTakeQueuedAnswersOnAnyThread)
-{
+TEST_F(Dialogs, MessageBoxesTakeQueuedAnswersOnAnyThread) {
     MessageBoxAnswers::SetNextAnswer(IDYES);
     int answer = 0;
-    std::thread worker([&] { answer = MessageBox(nullptr, u"Delete?", u"Caption", MB_YESNO | MB_ICONQUESTION); });
+    std::thread worker(
+        [&] { answer = MessageBox(nullptr, u"Delete?", u"Caption", MB_YESNO | MB_ICONQUESTION); });
     worker.join();
     EXPECT_EQ(answer, IDYES);
     const auto seen = MessageBoxAnswers::Answered();
@@ -204,8 +194,7 @@ TEST_F(Dialogs, MessageBoxesTakeQueuedAnswersOnAnyThread)
     EXPECT_EQ(seen[0].type, MB_YESNO | MB_ICONQUESTION);
 }
 
-TEST_F(Dialogs, AShownMessageBoxIsFoundByItsCaptionAndClosedByAPostedEscape)
-{
+TEST_F(Dialogs, AShownMessageBoxIsFoundByItsCaptionAndClosedByAPostedEscape) {
     struct Case {
         UINT type;
         int expected;
@@ -214,7 +203,8 @@ TEST_F(Dialogs, AShownMessageBoxIsFoundByItsCaptionAndClosedByAPostedEscape)
         std::atomic<int> answer{-1};
         std::thread worker([&] { answer = MessageBox(nullptr, u"Not found", u"Adapter Guide", c.type); });
         HWND box = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (box = FindWindow(kDialogClassName, u"adapter guide")) != nullptr; }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return (box = FindWindow(kDialogClassName, u"adapter guide")) != nullptr; }));
         EXPECT_EQ(answer.load(), -1);
         PostMessage(box, WM_KEYDOWN, VK_ESCAPE, 0x10001);
         ASSERT_TRUE(PumpUntil([&] { return answer.load() != -1; }));

@@ -12,16 +12,14 @@ namespace uitest {
 
 class GuiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "gui-test";
         static char* argv[] = {name, nullptr};
         m_app = new QApplication(argc, argv);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete m_app;
         m_app = nullptr;
     }
@@ -30,16 +28,15 @@ private:
     QApplication* m_app = nullptr;
 };
 
-inline ::testing::Environment* const kGuiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+inline ::testing::Environment* const kGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // Runs the GUI thread's events until `done` holds (five seconds at most).
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     return plat::ProcessEventsUntil(done, timeoutMs);
 }
 
-inline void PumpFor(int ms)
-{
+inline void PumpFor(int ms) {
     plat::ProcessEventsUntil([] { return false; }, ms);
 }
 

@@ -1,18 +1,18 @@
 // Posted and sent messages between threads.
+#include "platform/ui/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "gui_test_env.h"
-#include "platform/ui/messages.h"
 #include "test_windows.h"
 
 using namespace plat;
 using uitest::PumpUntil;
 using uitest::RecordingWnd;
 
-TEST(Messages, PostedFromWorkersArriveInOrderOnTheGuiThread)
-{
+TEST(Messages, PostedFromWorkersArriveInOrderOnTheGuiThread) {
     RecordingWnd wnd;
     const HWND h = wnd.GetSafeHwnd();
     constexpr int kThreads = 4;
@@ -24,8 +24,7 @@ TEST(Messages, PostedFromWorkersArriveInOrderOnTheGuiThread)
                 ASSERT_TRUE(PostMessage(h, WM_APP + 1, static_cast<WPARAM>(t), i));
         });
     ASSERT_TRUE(PumpUntil([&] { return wnd.Count() == kThreads * kEach; }));
-    for (auto& w : workers)
-        w.join();
+    for (auto& w : workers) w.join();
 
     std::vector<LPARAM> last(kThreads, -1);
     for (const auto& r : wnd.Got()) {
@@ -36,8 +35,7 @@ TEST(Messages, PostedFromWorkersArriveInOrderOnTheGuiThread)
     }
 }
 
-TEST(Messages, PostedAndSentFromOneThreadKeepTheirOrder)
-{
+TEST(Messages, PostedAndSentFromOneThreadKeepTheirOrder) {
     RecordingWnd wnd;
     const HWND h = wnd.GetSafeHwnd();
     LRESULT sendResult = 0;
@@ -56,8 +54,7 @@ TEST(Messages, PostedAndSentFromOneThreadKeepTheirOrder)
     EXPECT_TRUE(got[1].onGuiThread);
 }
 
-TEST(Messages, AStaleHandleNamesNoWindow)
-{
+TEST(Messages, AStaleHandleNamesNoWindow) {
     HWND h = nullptr;
     {
         RecordingWnd wnd;
@@ -73,24 +70,25 @@ TEST(Messages, AStaleHandleNamesNoWindow)
     EXPECT_EQ(PostMessage(nullptr, WM_APP + 1, 0, 0), 0);
 }
 
-TEST(Messages, APostedMessageQueuedBeforeTheWindowEndsIsDropped)
-{
+TEST(Messages, APostedMessageQueuedBeforeTheWindowEndsIsDropped) {
     auto wnd = std::make_unique<RecordingWnd>();
     ASSERT_TRUE(PostMessage(wnd->GetSafeHwnd(), WM_APP + 1, 0, 0));
-    wnd.reset();  // the message is still queued
+    wnd.reset();          // the message is still queued
     uitest::PumpFor(50);  // delivering it must not touch the ended window
     SUCCEED();
 }
 
-TEST(Messages, MessageMapRoutesMessagesAndCommandsByNumber)
-{
+TEST(Messages, MessageMapRoutesMessagesAndCommandsByNumber) {
     CWnd wnd;
     CreateParams p;
     p.style = WS_POPUP;
     ASSERT_TRUE(wnd.Create(p, nullptr));
     int mapped = 0;
     std::vector<std::string> commands;
-    wnd.OnMessage(WM_APP + 7, [&](WPARAM w, LPARAM) { mapped = static_cast<int>(w); return LRESULT{9}; });
+    wnd.OnMessage(WM_APP + 7, [&](WPARAM w, LPARAM) {
+        mapped = static_cast<int>(w);
+        return LRESULT{9};
+    });
     wnd.OnCommandId(1280, CBN_SELCHANGE, [&] { commands.push_back("selchange"); });
     wnd.OnCommandId(32773, [&] { commands.push_back("exit"); });
 

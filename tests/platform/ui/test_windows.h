@@ -21,8 +21,7 @@ struct Received {
 // A top-level window that records every message in the WM_APP range.
 class RecordingWnd : public plat::CWnd {
 public:
-    explicit RecordingWnd(std::u16string title = u"recording window")
-    {
+    explicit RecordingWnd(std::u16string title = u"recording window") {
         plat::CreateParams p;
         p.text = std::move(title);
         p.style = plat::WS_POPUP;
@@ -30,8 +29,7 @@ public:
         Create(p, nullptr);
     }
 
-    plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override
-    {
+    plat::LRESULT WindowProc(plat::UINT message, plat::WPARAM w, plat::LPARAM l) override {
         if (message >= plat::WM_USER && message < 0xC000) {
             std::lock_guard lock(m_mutex);
             m_got.push_back(Received{message, w, l, plat::IsGuiThread()});
@@ -40,13 +38,11 @@ public:
         return CWnd::WindowProc(message, w, l);
     }
 
-    std::vector<Received> Got()
-    {
+    std::vector<Received> Got() {
         std::lock_guard lock(m_mutex);
         return m_got;
     }
-    size_t Count()
-    {
+    size_t Count() {
         std::lock_guard lock(m_mutex);
         return m_got.size();
     }

@@ -17,8 +17,7 @@ public:
     std::function<void(UINT_PTR)> onFire;
 
 protected:
-    void OnTimer(UINT_PTR id) override
-    {
+    void OnTimer(UINT_PTR id) override {
         fired.push_back(id);
         if (onFire)
             onFire(id);
@@ -34,8 +33,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Timers, ANinetySecondTimerFiresWhenTheClockPassesItsDeadline)
-{
+TEST_F(Timers, ANinetySecondTimerFiresWhenTheClockPassesItsDeadline) {
     TimerWnd wnd;
     ASSERT_EQ(wnd.SetTimer(9, 90000), 9u);
     clock.Advance(89999);
@@ -46,8 +44,7 @@ TEST_F(Timers, ANinetySecondTimerFiresWhenTheClockPassesItsDeadline)
     EXPECT_EQ(wnd.fired, std::vector<UINT_PTR>{9});
 }
 
-TEST_F(Timers, TimersFireByIdAndStopWhenKilled)
-{
+TEST_F(Timers, TimersFireByIdAndStopWhenKilled) {
     TimerWnd wnd;
     wnd.SetTimer(1, 1000);
     wnd.SetTimer(2, 3000);
@@ -70,8 +67,7 @@ TEST_F(Timers, TimersFireByIdAndStopWhenKilled)
     EXPECT_EQ(wnd.fired.size(), 4u);
 }
 
-TEST_F(Timers, SettingAnIdAgainRestartsItAndALongJumpFiresOnce)
-{
+TEST_F(Timers, SettingAnIdAgainRestartsItAndALongJumpFiresOnce) {
     TimerWnd wnd;
     wnd.SetTimer(4, 200);
     clock.Advance(150);
@@ -85,8 +81,7 @@ TEST_F(Timers, SettingAnIdAgainRestartsItAndALongJumpFiresOnce)
     EXPECT_EQ(wnd.fired.size(), 1u);
 }
 
-TEST_F(Timers, AHandlerMayEndItsWindow)
-{
+TEST_F(Timers, AHandlerMayEndItsWindow) {
     auto wnd = std::make_unique<TimerWnd>();
     bool ended = false;
     wnd->onFire = [&](UINT_PTR) {

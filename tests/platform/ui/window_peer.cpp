@@ -17,10 +17,10 @@ namespace {
 
 class Listener : public plat::CWnd {
 protected:
-    plat::LRESULT WindowProc(plat::UINT m, plat::WPARAM w, plat::LPARAM l) override
-    {
+    plat::LRESULT WindowProc(plat::UINT m, plat::WPARAM w, plat::LPARAM l) override {
         if (m >= plat::WM_USER) {
-            std::printf("got %u %llu %lld\n", m, static_cast<unsigned long long>(w), static_cast<long long>(l));
+            std::printf("got %u %llu %lld\n", m, static_cast<unsigned long long>(w),
+                        static_cast<long long>(l));
             std::fflush(stdout);
             QApplication::exit(0);
             return 0;
@@ -31,8 +31,7 @@ protected:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 4)
         return 2;
     const std::string mode = argv[1];

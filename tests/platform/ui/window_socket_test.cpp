@@ -1,4 +1,6 @@
 // Posting to a window of another process found by its title.
+#include "platform/ui/window_socket.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,7 +14,6 @@
 
 #include "gui_test_env.h"
 #include "platform/ui/window_registry.h"
-#include "platform/ui/window_socket.h"
 #include "test_windows.h"
 
 using namespace plat;
@@ -20,12 +21,13 @@ using uitest::PumpUntil;
 
 namespace {
 
-QString PeerProgram() { return QString::fromLocal8Bit(qgetenv("NETUI_TEST_BIN_DIR")) + QStringLiteral("/window_peer"); }
+QString PeerProgram() {
+    return QString::fromLocal8Bit(qgetenv("NETUI_TEST_BIN_DIR")) + QStringLiteral("/window_peer");
+}
 
 class WindowSockets : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_folder = m_dir.path().toStdString();
         SetWindowSocketFolder(m_folder);
@@ -33,12 +35,13 @@ protected:
     void TearDown() override { SetWindowSocketFolder({}); }
 
     // Runs the peer while the GUI thread keeps serving its windows.
-    int RunPeer(const QStringList& args)
-    {
+    int RunPeer(const QStringList& args) {
         QProcess peer;
-        peer.start(PeerProgram(), QStringList{QStringLiteral("post"), QString::fromStdString(m_folder)} + args);
+        peer.start(PeerProgram(),
+                   QStringList{QStringLiteral("post"), QString::fromStdString(m_folder)} + args);
         EXPECT_TRUE(peer.waitForStarted());
-        EXPECT_TRUE(PumpUntil([&] { return peer.state() == QProcess::NotRunning || peer.waitForFinished(1); }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return peer.state() == QProcess::NotRunning || peer.waitForFinished(1); },
+                              10000));
         return peer.exitCode();
     }
 
@@ -48,11 +51,10 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowSockets, AMessagePostedByTitleFromAnotherProcessArrives)
-{
+TEST_F(WindowSockets, AMessagePostedByTitleFromAnotherProcessArrives) {
     uitest::RecordingWnd wnd(u"Airway Guide Test Window");
-    EXPECT_EQ(RunPeer({QStringLiteral("airway guide test WINDOW"), QStringLiteral("0x812F"), QStringLiteral("7"),
-                       QStringLiteral("-3")}),
+    EXPECT_EQ(RunPeer({QStringLiteral("airway guide test WINDOW"), QStringLiteral("0x812F"),
+                       QStringLiteral("7"), QStringLiteral("-3")}),
               0);
     ASSERT_TRUE(PumpUntil([&] { return wnd.Count() == 1; }));
     const auto got = wnd.Got()[0];
@@ -61,26 +63,31 @@ TEST_F(WindowSockets, AMessagePostedByTitleFromAnotherProcessArrives)
     EXPECT_EQ(got.lParam, -3);
 }
 
-TEST_F(WindowSockets, SystemMessagesAndUnknownTitlesDoNotCross)
-{
+TEST_F(WindowSockets, SystemMessagesAndUnknownTitlesDoNotCross) {
     uitest::RecordingWnd wnd(u"Guarded Window");
-    EXPECT_EQ(RunPeer({QStringLiteral("Guarded Window"), QStringLiteral("0x111"), QStringLiteral("1"), QStringLiteral("0")}), 4);
-    EXPECT_EQ(RunPeer({QStringLiteral("No Such Window"), QStringLiteral("0x8001"), QStringLiteral("0"), QStringLiteral("0")}), 3);
+    EXPECT_EQ(RunPeer({QStringLiteral("Guarded Window"), QStringLiteral("0x111"), QStringLiteral("1"),
+                       QStringLiteral("0")}),
+              4);
+    EXPECT_EQ(RunPeer({QStringLiteral("No Such Window"), QStringLiteral("0x8001"), QStringLiteral("0"),
+                       QStringLiteral("0")}),
+              3);
     uitest::PumpFor(50);
     EXPECT_EQ(wnd.Count(), 0u);
 }
 
-TEST_F(WindowSockets, ARetitledWindowListensUnderItsNewTitleOnly)
-{
+TEST_F(WindowSockets, ARetitledWindowListensUnderItsNewTitleOnly) {
     uitest::RecordingWnd wnd(u"Old Title");
     wnd.SetWindowText(u"New Title");
-    EXPECT_EQ(RunPeer({QStringLiteral("Old Title"), QStringLiteral("0x8001"), QStringLiteral("0"), QStringLiteral("0")}), 3);
-    EXPECT_EQ(RunPeer({QStringLiteral("New Title"), QStringLiteral("0x8001"), QStringLiteral("0"), QStringLiteral("0")}), 0);
+    EXPECT_EQ(RunPeer({QStringLiteral("Old Title"), QStringLiteral("0x8001"), QStringLiteral("0"),
+                       QStringLiteral("0")}),
+              3);
+    EXPECT_EQ(RunPeer({QStringLiteral("New Title"), QStringLiteral("0x8001"), QStringLiteral("0"),
+                       QStringLiteral("0")}),
+              0);
     EXPECT_TRUE(PumpUntil([&] { return wnd.Count() == 1; }));
 }
 
-TEST_F(WindowSockets, AWindowOfAnotherUserIsNeitherFoundNorServesUs)
-{
+TEST_F(WindowSockets, AWindowOfAnotherUserIsNeitherFoundNorServesUs) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to start a peer as another user";
     // A folder both users can reach.
@@ -90,8 +97,8 @@ TEST_F(WindowSockets, AWindowOfAnotherUserIsNeitherFoundNorServesUs)
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             _exit(9);
     });
-    peer.start(PeerProgram(), {QStringLiteral("listen"), QString::fromStdString(m_folder), QStringLiteral("Other User Window"),
-                               QStringLiteral("5")});
+    peer.start(PeerProgram(), {QStringLiteral("listen"), QString::fromStdString(m_folder),
+                               QStringLiteral("Other User Window"), QStringLiteral("5")});
     ASSERT_TRUE(peer.waitForStarted());
     ASSERT_TRUE(peer.waitForReadyRead(5000)) << peer.readAllStandardError().toStdString();
     ASSERT_EQ(peer.readLine().trimmed(), QByteArray("ready"));
