@@ -50,45 +50,6 @@ public:
     int Connect(const ConnectPar* par) override;
 
     // Slots the library keeps for operations this system never calls: they do nothing.
-    int Reserved3() override { return 0; }
-    int Reserved4() override { return 0; }
-    int Reserved5() override { return 0; }
-    int Reserved6() override { return 0; }
-    int Reserved7() override { return 0; }
-    int Reserved9() override { return 0; }
-    int Reserved10() override { return 0; }
-    int Reserved11() override { return 0; }
-    int Reserved18() override { return 0; }
-    int Reserved20() override { return 0; }
-    int Reserved21() override { return 0; }
-    int Reserved22() override { return 0; }
-    int Reserved23() override { return 0; }
-    int Reserved24() override { return 0; }
-    int Reserved25() override { return 0; }
-    int Reserved26() override { return 0; }
-    int Reserved27() override { return 0; }
-    int Reserved29() override { return 0; }
-    int Reserved34() override { return 0; }
-    int Reserved39() override { return 0; }
-    int Reserved45() override { return 0; }
-    int Reserved46() override { return 0; }
-    int Reserved47() override { return 0; }
-    int Reserved48() override { return 0; }
-    int Reserved49() override { return 0; }
-    int Reserved50() override { return 0; }
-    int Reserved51() override { return 0; }
-    int Reserved52() override { return 0; }
-    int Reserved53() override { return 0; }
-    int Reserved54() override { return 0; }
-    int Reserved55() override { return 0; }
-    int Reserved56() override { return 0; }
-    int Reserved57() override { return 0; }
-    int Reserved58() override { return 0; }
-    int Reserved60() override { return 0; }
-    int Reserved62() override { return 0; }
-    int Reserved63() override { return 0; }
-    int Reserved67() override { return 0; }
-    int Reserved68() override { return 0; }
 
 private:
     SimCore& m_core;

@@ -1,8 +1,8 @@
 // The wireless service library's object: every radio operation of the adapter. Operations are
 // virtual in the library's slot order (the numbers in the comments); the slots the library keeps
-// for itself are placeholders so that the numbers hold. Text is UTF-16, records go by address and
-// are filled on return; scans, link changes and WPS progress come as notifications.
-// The object belongs to the library and lives until the library is unloaded.
+// for itself are placeholders (answering 0) so that the numbers hold. Text is UTF-16, records go by address
+// and are filled on return; scans, link changes and WPS progress come as notifications. The object belongs to
+// the library and lives until the library is unloaded.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +25,15 @@ public:
     virtual int Initialize() = 0;                                     // 0
     virtual int AddReceiver(INotificationReceiver* receiver) = 0;     // 1
     virtual int RemoveReceiver(INotificationReceiver* receiver) = 0;  // 2: null and unknown are ignored
-    virtual int Reserved3() = 0;
-    virtual int Reserved4() = 0;
-    virtual int Reserved5() = 0;
-    virtual int Reserved6() = 0;
-    virtual int Reserved7() = 0;
+    virtual int Reserved3() { return 0; }
+    virtual int Reserved4() { return 0; }
+    virtual int Reserved5() { return 0; }
+    virtual int Reserved6() { return 0; }
+    virtual int Reserved7() { return 0; }
     virtual int CheckConnectivity(int gateway, int internet) = 0;  // 8
-    virtual int Reserved9() = 0;
-    virtual int Reserved10() = 0;
-    virtual int Reserved11() = 0;
+    virtual int Reserved9() { return 0; }
+    virtual int Reserved10() { return 0; }
+    virtual int Reserved11() { return 0; }
     virtual int ToggleRadio() = 0;                      // 12: new state; bit 31 = failed
     virtual int GetAdapterInfo(AdapterInfo* info) = 0;  // 13
     virtual int GetDeviceInfo(DeviceInfo* info) = 0;    // 14
@@ -41,62 +41,62 @@ public:
     virtual int GetIpInfo(IpInfo* info) = 0;            // 16
     // 17: `count` holds the capacity on entry (at most RCL_MAX_SITE_ENTRIES) and the entries on exit.
     virtual int GetSiteSurveyList(SiteInfo* list, int* count) = 0;
-    virtual int Reserved18() = 0;
+    virtual int Reserved18() { return 0; }
     virtual int SetRegionDomain(std::uint32_t region) = 0;  // 19
-    virtual int Reserved20() = 0;
-    virtual int Reserved21() = 0;
-    virtual int Reserved22() = 0;
-    virtual int Reserved23() = 0;
-    virtual int Reserved24() = 0;
-    virtual int Reserved25() = 0;
-    virtual int Reserved26() = 0;
-    virtual int Reserved27() = 0;
+    virtual int Reserved20() { return 0; }
+    virtual int Reserved21() { return 0; }
+    virtual int Reserved22() { return 0; }
+    virtual int Reserved23() { return 0; }
+    virtual int Reserved24() { return 0; }
+    virtual int Reserved25() { return 0; }
+    virtual int Reserved26() { return 0; }
+    virtual int Reserved27() { return 0; }
     virtual int SiteSurvey(int flags) = 0;  // 28
-    virtual int Reserved29() = 0;
+    virtual int Reserved29() { return 0; }
     virtual int ConnectNetwork(const ConnectPar* par) = 0;   // 30: RCL_FAILED when refused
     virtual int Disconnect() = 0;                            // 31
     virtual int Reconnect(const char16_t* networkName) = 0;  // 32: "" = what it had before
     virtual int GetDefaultProfile(ConnectPar* par) = 0;      // 33
-    virtual int Reserved34() = 0;
+    virtual int Reserved34() { return 0; }
     virtual int BeginWpsSession() = 0;             // 35
     virtual int EndWpsSession() = 0;               // 36
     virtual int StartWps(WpsRequest request) = 0;  // 37
     virtual int CancelWps() = 0;                   // 38
-    virtual int Reserved39() = 0;
+    virtual int Reserved39() { return 0; }
     virtual std::uint32_t GetWpsStartTick() = 0;     // 40: tick (ms) at the start
     virtual int GetWpsApInfo(SiteInfo* ap) = 0;      // 41
     virtual int GetWpsProfile(ConnectPar* par) = 0;  // 42
     // 43: `count` holds the capacity on entry and the locked access points on exit; nonzero = no detail.
     virtual int GetWpsErrorInfo(WpsErrorInfo* info, int* count) = 0;
     virtual int GenerateWpsPin(char16_t* buffer, int size) = 0;  // 44: 8 digits, size >= 9
-    virtual int Reserved45() = 0;
-    virtual int Reserved46() = 0;
-    virtual int Reserved47() = 0;
-    virtual int Reserved48() = 0;
-    virtual int Reserved49() = 0;
-    virtual int Reserved50() = 0;
-    virtual int Reserved51() = 0;
-    virtual int Reserved52() = 0;
-    virtual int Reserved53() = 0;
-    virtual int Reserved54() = 0;
-    virtual int Reserved55() = 0;
-    virtual int Reserved56() = 0;
-    virtual int Reserved57() = 0;
-    virtual int Reserved58() = 0;
+    virtual int Reserved45() { return 0; }
+    virtual int Reserved46() { return 0; }
+    virtual int Reserved47() { return 0; }
+    virtual int Reserved48() { return 0; }
+    virtual int Reserved49() { return 0; }
+    virtual int Reserved50() { return 0; }
+    virtual int Reserved51() { return 0; }
+    virtual int Reserved52() { return 0; }
+    virtual int Reserved53() { return 0; }
+    virtual int Reserved54() { return 0; }
+    virtual int Reserved55() { return 0; }
+    virtual int Reserved56() { return 0; }
+    virtual int Reserved57() { return 0; }
+    virtual int Reserved58() { return 0; }
     // Registry operations answer registry error codes (0 = done).
     virtual int SetRegistryString(const char16_t* key, const char16_t* name, const char16_t* text,
                                   std::uint32_t root, int reserved) = 0;  // 59
-    virtual int Reserved60() = 0;
+    virtual int Reserved60() { return 0; }
     virtual int SetRegistryDword(const char16_t* key, const char16_t* name, std::uint32_t value,
                                  std::uint32_t root, int reserved) = 0;  // 61
-    virtual int Reserved62() = 0;
-    virtual int Reserved63() = 0;
+    virtual int Reserved62() { return 0; }
+    virtual int Reserved63() { return 0; }
     virtual int DeleteRegistryKey(const char16_t* key, std::uint32_t root, int reserved) = 0;  // 64
     virtual int DeleteRegistryValue(const char16_t* key, const char16_t* name, std::uint32_t root,
                                     int reserved) = 0;                                              // 65
     virtual int GrantRegistryKeyAccess(const char16_t* key, int reserved, std::uint32_t root) = 0;  // 66
-    virtual int Reserved67() = 0;
-    virtual int Reserved68() = 0;
+    virtual int Reserved67() { return 0; }
+    virtual int Reserved68() { return 0; }
     virtual int Connect(const ConnectPar* par) = 0;  // 69: RCL_FAILED = no stored profile
 
 protected:

@@ -73,15 +73,7 @@ public:
     int Initialize() override { return Record(Op("Initialize")); }
     int AddReceiver(INotificationReceiver*) override { return 0; }
     int RemoveReceiver(INotificationReceiver*) override { return 0; }
-    int Reserved3() override { return 0; }
-    int Reserved4() override { return 0; }
-    int Reserved5() override { return 0; }
-    int Reserved6() override { return 0; }
-    int Reserved7() override { return 0; }
     int CheckConnectivity(int, int) override { return 0; }
-    int Reserved9() override { return 0; }
-    int Reserved10() override { return 0; }
-    int Reserved11() override { return 0; }
     int ToggleRadio() override { return 1; }
     int GetAdapterInfo(AdapterInfo* info) override {
         *info = adapter;
@@ -97,51 +89,25 @@ public:
         *count = 0;
         return 0;
     }
-    int Reserved18() override { return 0; }
     int SetRegionDomain(std::uint32_t region) override {
         KernelCall call = Op("SetRegionDomain");
         call.number = region;
         return Record(call);
     }
-    int Reserved20() override { return 0; }
-    int Reserved21() override { return 0; }
-    int Reserved22() override { return 0; }
-    int Reserved23() override { return 0; }
-    int Reserved24() override { return 0; }
-    int Reserved25() override { return 0; }
-    int Reserved26() override { return 0; }
-    int Reserved27() override { return 0; }
     int SiteSurvey(int) override { return 0; }
-    int Reserved29() override { return 0; }
     int ConnectNetwork(const ConnectPar*) override { return 0; }
     int Disconnect() override { return 0; }
     int Reconnect(const char16_t*) override { return 0; }
     int GetDefaultProfile(ConnectPar*) override { return 0; }
-    int Reserved34() override { return 0; }
     int BeginWpsSession() override { return 0; }
     int EndWpsSession() override { return 0; }
     int StartWps(WpsRequest) override { return 0; }
     int CancelWps() override { return 0; }
-    int Reserved39() override { return 0; }
     std::uint32_t GetWpsStartTick() override { return 0; }
     int GetWpsApInfo(SiteInfo*) override { return 0; }
     int GetWpsProfile(ConnectPar*) override { return 0; }
     int GetWpsErrorInfo(WpsErrorInfo*, int*) override { return 1; }
     int GenerateWpsPin(char16_t*, int) override { return 0; }
-    int Reserved45() override { return 0; }
-    int Reserved46() override { return 0; }
-    int Reserved47() override { return 0; }
-    int Reserved48() override { return 0; }
-    int Reserved49() override { return 0; }
-    int Reserved50() override { return 0; }
-    int Reserved51() override { return 0; }
-    int Reserved52() override { return 0; }
-    int Reserved53() override { return 0; }
-    int Reserved54() override { return 0; }
-    int Reserved55() override { return 0; }
-    int Reserved56() override { return 0; }
-    int Reserved57() override { return 0; }
-    int Reserved58() override { return 0; }
 
     int SetRegistryString(const char16_t* key, const char16_t* name, const char16_t* text, std::uint32_t root,
                           int) override {
@@ -150,14 +116,11 @@ public:
         return Write(key, name, plat::REG_SZ, reinterpret_cast<const std::uint8_t*>(value.c_str()),
                      static_cast<plat::DWORD>((value.size() + 1) * sizeof(char16_t)));
     }
-    int Reserved60() override { return 0; }
     int SetRegistryDword(const char16_t* key, const char16_t* name, std::uint32_t value, std::uint32_t root,
                          int) override {
         Record({"SetRegistryDword", key, name, u"", value, root});
         return Write(key, name, plat::REG_DWORD, reinterpret_cast<const std::uint8_t*>(&value), sizeof value);
     }
-    int Reserved62() override { return 0; }
-    int Reserved63() override { return 0; }
     int DeleteRegistryKey(const char16_t* key, std::uint32_t root, int) override {
         Record({"DeleteRegistryKey", key, u"", u"", 0, root});
         if (deleteKeyResult != 0)
@@ -174,8 +137,6 @@ public:
             return 0;
         return WithRoot([&](plat::HKEY machine) { return plat::RegSetKeyReadable(machine, key, true); });
     }
-    int Reserved67() override { return 0; }
-    int Reserved68() override { return 0; }
     int Connect(const ConnectPar*) override { return 0; }
 
 private:
