@@ -5,24 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/sys/runtime_folder.h"
-
 namespace radiocore {
-
-std::optional<std::string> ControlSocketPath(std::string* error) {
-    if (const char* explicitPath = std::getenv("NETUI_RADIOCORE_SOCKET"); explicitPath && *explicitPath)
-        return std::string(explicitPath);
-    const plat::FolderResult folder = plat::UserRuntimeFolder();  // created 0700, owner checked
-    if (!folder.error.empty()) {
-        if (error)
-            *error = folder.error;
-        return std::nullopt;
-    }
-    return folder.path + "/radiocore.sock";
-}
 
 std::optional<std::string> SendControlCommand(const std::string& socketPath, const std::string& line,
                                               std::string* error) {

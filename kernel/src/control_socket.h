@@ -1,17 +1,12 @@
-// Where the control socket lives and how a client talks to it.
-//
-// The socket is "radiocore.sock" in the user's private runtime folder (plat::UserRuntimeFolder:
-// below $XDG_RUNTIME_DIR, else /tmp/netui-<uid>, mode 0700, refused when another user owns it).
-// The setting NETUI_RADIOCORE_SOCKET names another path (tests run several simulators at once).
+// How a client talks to the control socket (where it lives: radiocore/control_socket_path.h).
 #pragma once
 
 #include <optional>
 #include <string>
 
-namespace radiocore {
+#include "radiocore/control_socket_path.h"
 
-// The socket path, or nothing (with the reason) when no safe runtime folder exists.
-std::optional<std::string> ControlSocketPath(std::string* error);
+namespace radiocore {
 
 // Sends one command line and returns the reply line (without its line feed).
 std::optional<std::string> SendControlCommand(const std::string& socketPath, const std::string& line,

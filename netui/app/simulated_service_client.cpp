@@ -3,10 +3,9 @@
 #include <QByteArray>
 #include <QLocalSocket>
 #include <QString>
-#include <QtGlobal>
 
-#include "platform/sys/runtime_folder.h"
 #include "platform/sys/utf16.h"
+#include "radiocore/control_socket_path.h"
 
 namespace netui {
 namespace {
@@ -26,13 +25,7 @@ plat::DWORD StateFromName(std::string_view state) {
 }  // namespace
 
 std::string SimulatorControlSocketPath() {
-    const QString explicitPath = qEnvironmentVariable("NETUI_RADIOCORE_SOCKET");
-    if (!explicitPath.isEmpty())
-        return explicitPath.toStdString();
-    const plat::FolderResult folder = plat::UserRuntimeFolder();
-    if (!folder.error.empty())
-        return {};
-    return folder.path + "/radiocore.sock";
+    return radiocore::ControlSocketPath().value_or(std::string());
 }
 
 CSimulatedServiceManager::CSimulatedServiceManager(std::string socketPath)
